@@ -1,0 +1,35 @@
+// What a value becomes when it is assigned to a variable of another type.
+// Each assignment is a copy-initialization, so the conversion stays implicit:
+// braces would reject the narrowing ones, and a cast would hide them.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+int main()
+{
+    std::int32_t x = 10;
+    std::int32_t y = x; // same type: nothing changes
+    std::printf("int y = x; %d\n", y);
+
+    float z = x; // every integer up to 2^24 is exact in a float
+    std::printf("float z = x; %f\n", z);
+
+    float f = 10.5F;
+    std::int32_t i = f; // the fraction is dropped: truncation toward zero
+    std::printf("int i = f; %d\n", i);
+
+    std::int32_t trecento = 300;
+    std::uint8_t senzasegno = trecento; // keeps the low eight bits: 300 mod 256
+    std::printf("unsigned char senzasegno = trecento; %d\n", senzasegno);
+
+    bool Boolean = trecento; // the whole integer is tested: non-zero is true
+    std::printf("_Bool Boolean = trecento; %d\n", Boolean);
+
+    // Text lost on a full disk or a closed stdout must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "conversioni: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

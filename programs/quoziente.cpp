@@ -1,0 +1,21 @@
+// Two integers converted to double before they are divided keep the fraction
+// of their quotient; divided as integers, 20 / 6 would be 3.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+int main()
+{
+    std::int32_t dividendo = 20;
+    std::int32_t divisore = 6;
+    double quoziente = static_cast<double>(dividendo) / static_cast<double>(divisore);
+    std::printf("%f", quoziente); // no line end: the prompt follows on the same line
+
+    // Text lost on a full disk or a closed stdout must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quoziente: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
