@@ -1,0 +1,104 @@
+# Runs one program and checks what it did, byte for byte:
+#   cmake -DTEST_NAME=<name> -DPROGRAM=<file> [-DEMULATOR=<list>] [-DLINE_END=LF|CRLF]
+#         [-DEXPECTED_STDOUT=<golden file>] [-DSTDOUT=full|closed]
+#         [-DEXPECTED_STDERR=<one line>] [-DEXPECTED_EXIT=<status>]
+#         -P check_output.cmake -- [arguments for the program...]
+# The golden files end their lines with LF; LINE_END=CRLF expects the line
+# ends of a text-mode stream instead. EXPECTED_STDERR, when given, is one line
+# that must be all of standard error; otherwise standard error must be empty.
+
+foreach(required IN ITEMS TEST_NAME PROGRAM)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "check_output.cmake: ${required} is not set")
+    endif()
+endforeach()
+if(NOT DEFINED EXPECTED_STDOUT AND NOT STDOUT MATCHES "^(full|closed)$")
+    message(FATAL_ERROR "check_output.cmake: EXPECTED_STDOUT or STDOUT=full|closed is needed")
+endif()
+if(NOT DEFINED EXPECTED_EXIT)
+    set(EXPECTED_EXIT 0)
+endif()
+if(LINE_END STREQUAL "CRLF")
+    set(eol "\r\n")
+else()
+    set(eol "\n")
+endif()
+
+# The arguments after "--" go to the program untouched, empty ones included.
+# A CMake list would drop empty elements, so the call is written out with each
+# argument in brackets and evaluated.
+set(command ${EMULATOR} ${PROGRAM})
+if(STDOUT STREQUAL "closed")
+    set(command sh -c [[exec "$@" >&-]] sh ${command})
+endif()
+set(quoted "")
+foreach(word IN LISTS command)
+    string(APPEND quoted " [==[${word}]==]")
+endforeach()
+math(EXPR last "${CMAKE_ARGC} - 1")
+set(forward FALSE)
+foreach(n RANGE ${last})
+    if(forward)
+        string(APPEND quoted " [==[${CMAKE_ARGV${n}}]==]")
+    elseif(CMAKE_ARGV${n} STREQUAL "--")
+        set(forward TRUE)
+    endif()
+endforeach()
+
+set(actual_stdout "${CMAKE_CURRENT_BINARY_DIR}/${TEST_NAME}.stdout")
+set(actual_stderr "${CMAKE_CURRENT_BINARY_DIR}/${TEST_NAME}.stderr")
+if(STDOUT STREQUAL "full")
+    set(stdout_file /dev/full)
+else()
+    set(stdout_file "${actual_stdout}")
+endif()
+file(REMOVE "${actual_stdout}" "${actual_stderr}")
+cmake_language(EVAL CODE "
+    execute_process(COMMAND ${quoted}
+        OUTPUT_FILE [==[${stdout_file}]==]
+        ERROR_FILE [==[${actual_stderr}]==]
+        RESULT_VARIABLE status)")
+
+# Shows text with its line ends spelled out, so a lost or doubled one is seen.
+function(visible text out)
+    string(REPLACE "\r" "\\r" text "${text}")
+    string(REPLACE "\n" "\\n\n" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+if(NOT status STREQUAL EXPECTED_EXIT)
+    string(APPEND failures "exit status: expected ${EXPECTED_EXIT}, got ${status}\n")
+endif()
+
+if(DEFINED EXPECTED_STDOUT)
+    file(READ "${EXPECTED_STDOUT}" expected)
+    string(REPLACE "\n" "${eol}" expected "${expected}")
+    file(READ "${actual_stdout}" actual_hex HEX)
+    file(WRITE "${actual_stdout}.expected" "${expected}")
+    file(READ "${actual_stdout}.expected" expected_hex HEX)
+    if(NOT actual_hex STREQUAL expected_hex)
+        file(READ "${actual_stdout}" actual)
+        visible("${expected}" expected)
+        visible("${actual}" actual)
+        string(APPEND failures "standard output differs from ${EXPECTED_STDOUT}\n"
+               "--- expected\n${expected}\n--- actual\n${actual}\n")
+    endif()
+endif()
+
+if(DEFINED EXPECTED_STDERR)
+    set(expected "${EXPECTED_STDERR}${eol}")
+else()
+    set(expected "")
+endif()
+file(READ "${actual_stderr}" actual)
+if(NOT actual STREQUAL expected)
+    visible("${expected}" expected)
+    visible("${actual}" actual)
+    string(APPEND failures "standard error differs\n--- expected\n${expected}\n--- actual\n${actual}\n")
+endif()
+
+if(failures)
+    message("${failures}")
+    message(FATAL_ERROR "${TEST_NAME} failed")
+endif()
