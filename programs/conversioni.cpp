@@ -1,10 +1,8 @@
 // What a value becomes when it is assigned to a variable of another type.
 // Each assignment is a copy-initialization, so the conversion stays implicit:
 // braces would reject the narrowing ones, and a cast would hide them.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 int main()
 {
@@ -28,7 +26,7 @@ int main()
 
     // Text lost on a full disk or a closed stdout must not pass for success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "conversioni: write error: %s\n", std::strerror(errno));
+        std::perror("conversioni: write error");
         return 1;
     }
     return 0;

@@ -1,10 +1,8 @@
 // Values of several arithmetic types, each with the storage size of its type.
 // Fixed-width types, not int and long, so the sizes are the same everywhere.
-#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 // A platform where these differ fails to build rather than print other sizes.
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
@@ -39,7 +37,7 @@ int main()
 
     // Text lost on a full disk or a closed stdout must not pass for success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "dimensioni: write error: %s\n", std::strerror(errno));
+        std::perror("dimensioni: write error");
         return 1;
     }
     return 0;

@@ -1,9 +1,7 @@
 // Two integers converted to double before they are divided keep the fraction
 // of their quotient; divided as integers, 20 / 6 would be 3.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 int main()
 {
@@ -14,7 +12,7 @@ int main()
 
     // Text lost on a full disk or a closed stdout must not pass for success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "quoziente: write error: %s\n", std::strerror(errno));
+        std::perror("quoziente: write error");
         return 1;
     }
     return 0;
