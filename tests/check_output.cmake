@@ -1,6 +1,6 @@
 # Runs one program and checks what it did, byte for byte:
 #   cmake -DTEST_NAME=<name> -DPROGRAM=<file> [-DEMULATOR=<list>] [-DLINE_END=LF|CRLF]
-#         [-DEXPECTED_STDOUT=<golden file>] [-DSTDOUT=full|closed]
+#         [-DEXPECTED_STDOUT=<golden file>] [-DSTDOUT=full|closed|too-large]
 #         [-DEXPECTED_STDERR=<one line>] [-DEXPECTED_EXIT=<status>]
 #         -P check_output.cmake -- [arguments for the program...]
 # The golden files end their lines with LF; LINE_END=CRLF expects the line
@@ -12,8 +12,8 @@ foreach(required IN ITEMS TEST_NAME PROGRAM)
         message(FATAL_ERROR "check_output.cmake: ${required} is not set")
     endif()
 endforeach()
-if(NOT DEFINED EXPECTED_STDOUT AND NOT STDOUT MATCHES "^(full|closed)$")
-    message(FATAL_ERROR "check_output.cmake: EXPECTED_STDOUT or STDOUT=full|closed is needed")
+if(NOT DEFINED EXPECTED_STDOUT AND NOT STDOUT MATCHES "^(full|closed|too-large)$")
+    message(FATAL_ERROR "check_output.cmake: EXPECTED_STDOUT or STDOUT=full|closed|too-large is needed")
 endif()
 if(NOT DEFINED EXPECTED_EXIT)
     set(EXPECTED_EXIT 0)
@@ -26,10 +26,14 @@ endif()
 
 # The arguments after "--" go to the program untouched, empty ones included.
 # A CMake list would drop empty elements, so the call is written out with each
-# argument in brackets and evaluated.
+# argument in brackets and evaluated. For too-large, a file-size limit of
+# zero, with SIGXFSZ ignored, makes every write to the output file fail with
+# EFBIG, on any POSIX host.
 set(command ${EMULATOR} ${PROGRAM})
 if(STDOUT STREQUAL "closed")
     set(command sh -c [[exec "$@" >&-]] sh ${command})
+elseif(STDOUT STREQUAL "too-large")
+    set(command sh -c [[trap '' XFSZ && ulimit -f 0 && exec "$@"]] sh ${command})
 endif()
 set(quoted "")
 foreach(word IN LISTS command)
@@ -52,12 +56,23 @@ if(STDOUT STREQUAL "full")
 else()
     set(stdout_file "${actual_stdout}")
 endif()
+# The file-size limit would stop standard error too, were it a file: there
+# it is read through a pipe instead. CMake then drops the CR of a CRLF, so
+# the exact line ends of standard error are proved by the other cases.
+if(STDOUT STREQUAL "too-large")
+    set(stderr_to "ERROR_VARIABLE stderr")
+else()
+    set(stderr_to "ERROR_FILE [==[${actual_stderr}]==]")
+endif()
 file(REMOVE "${actual_stdout}" "${actual_stderr}")
 cmake_language(EVAL CODE "
     execute_process(COMMAND ${quoted}
         OUTPUT_FILE [==[${stdout_file}]==]
-        ERROR_FILE [==[${actual_stderr}]==]
+        ${stderr_to}
         RESULT_VARIABLE status)")
+if(STDOUT STREQUAL "too-large")
+    file(WRITE "${actual_stderr}" "${stderr}")
+endif()
 
 # Compares a file's bytes with the expected text. file(READ) without HEX
 # drops carriage returns, so the bytes are read as hex, and shown with their
