@@ -7,21 +7,19 @@
 # ends of a text-mode stream instead. EXPECTED_STDERR, when given, is one line
 # that must be all of standard error; otherwise standard error must be empty.
 
-foreach(required IN ITEMS TEST_NAME PROGRAM)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "check_output.cmake: ${required} is not set")
-    endif()
-endforeach()
-if(NOT DEFINED EXPECTED_STDOUT AND NOT STDOUT MATCHES "^(full|closed|too-large)$")
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED TEST_NAME OR NOT DEFINED PROGRAM)
+    message(FATAL_ERROR "check_output.cmake: TEST_NAME and PROGRAM are needed")
+elseif(NOT DEFINED EXPECTED_STDOUT AND NOT STDOUT MATCHES "^(full|closed|too-large)$")
     message(FATAL_ERROR "check_output.cmake: EXPECTED_STDOUT or STDOUT=full|closed|too-large is needed")
 endif()
 if(NOT DEFINED EXPECTED_EXIT)
     set(EXPECTED_EXIT 0)
 endif()
+set(eol "\n")
 if(LINE_END STREQUAL "CRLF")
     set(eol "\r\n")
-else()
-    set(eol "\n")
 endif()
 
 # The arguments after "--" go to the program untouched, empty ones included.
@@ -74,22 +72,18 @@ if(STDOUT STREQUAL "too-large")
     file(WRITE "${actual_stderr}" "${stderr}")
 endif()
 
-# Compares a file's bytes with the expected text. file(READ) without HEX
-# drops carriage returns, so the bytes are read as hex, and shown with their
-# line ends spelled out, so that a lost or added one is seen.
-function(visible file out)
+# Shows a file's bytes with their line ends spelled out, so that a lost or
+# added one is seen. file(READ) would turn CRLF into LF, so it reads hex.
+function(show file out)
     file(READ "${file}" hex HEX)
-    string(LENGTH "${hex}" length)
+    string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")
     set(text "")
-    foreach(at RANGE 0 ${length} 2)
-        string(SUBSTRING "${hex}" ${at} 2 byte)
-        if(byte STREQUAL "")
-            break()
-        elseif(byte STREQUAL "0a")
+    foreach(byte IN LISTS bytes)
+        if(byte STREQUAL "0a")
             string(APPEND text "\\n\n")
         elseif(byte STREQUAL "0d")
             string(APPEND text "\\r")
-        else()
+        elseif(NOT byte STREQUAL "")
             math(EXPR code "0x${byte}")
             string(ASCII ${code} char)
             string(APPEND text "${char}")
@@ -98,33 +92,34 @@ function(visible file out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(compare what expected actual_file)
-    file(WRITE "${actual_file}.expected" "${expected}")
-    file(READ "${actual_file}.expected" expected_hex HEX)
-    file(READ "${actual_file}" actual_hex HEX)
-    if(NOT actual_hex STREQUAL expected_hex)
-        visible("${actual_file}.expected" expected)
-        visible("${actual_file}" actual)
+# The expected text goes into a file beside the actual one, and the two are
+# compared by `cmake -E compare_files`, which compares bytes: a changed byte
+# or line end, LF against CRLF included, is a difference.
+set(failures "")
+function(expect what expected actual)
+    file(WRITE "${actual}.expected" "${expected}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${actual}.expected" "${actual}"
+                    RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+        show("${actual}.expected" expected)
+        show("${actual}" actual)
         set(failures "${failures}${what} differs\n--- expected\n${expected}\n--- actual\n${actual}\n"
             PARENT_SCOPE)
     endif()
 endfunction()
 
-set(failures "")
 if(NOT status STREQUAL EXPECTED_EXIT)
     string(APPEND failures "exit status: expected ${EXPECTED_EXIT}, got ${status}\n")
 endif()
-
 if(DEFINED EXPECTED_STDOUT)
-    file(READ "${EXPECTED_STDOUT}" expected)
-    string(REPLACE "\n" "${eol}" expected "${expected}")
-    compare("standard output" "${expected}" "${actual_stdout}")
+    file(READ "${EXPECTED_STDOUT}" golden)
+    string(REPLACE "\n" "${eol}" golden "${golden}")
+    expect("standard output" "${golden}" "${actual_stdout}")
 endif()
-
 if(DEFINED EXPECTED_STDERR)
-    compare("standard error" "${EXPECTED_STDERR}${eol}" "${actual_stderr}")
+    expect("standard error" "${EXPECTED_STDERR}${eol}" "${actual_stderr}")
 else()
-    compare("standard error" "" "${actual_stderr}")
+    expect("standard error" "" "${actual_stderr}")
 endif()
 
 if(failures)
