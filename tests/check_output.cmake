@@ -23,10 +23,8 @@ if(LINE_END STREQUAL "CRLF")
 endif()
 
 # The arguments after "--" go to the program untouched, empty ones included.
-# A CMake list would drop empty elements, so the call is written out with each
-# argument in brackets and evaluated. For too-large, a file-size limit of
-# zero, with SIGXFSZ ignored, makes every write to the output file fail with
-# EFBIG, on any POSIX host.
+# For too-large, a file-size limit of zero, with SIGXFSZ ignored, makes every
+# write to the output file fail with EFBIG, on any POSIX host.
 set(command ${EMULATOR} ${PROGRAM})
 if(STDOUT STREQUAL "closed")
     set(command sh -c [[exec "$@" >&-]] sh ${command})
@@ -37,15 +35,8 @@ set(quoted "")
 foreach(word IN LISTS command)
     string(APPEND quoted " [==[${word}]==]")
 endforeach()
-math(EXPR last "${CMAKE_ARGC} - 1")
-set(forward FALSE)
-foreach(n RANGE ${last})
-    if(forward)
-        string(APPEND quoted " [==[${CMAKE_ARGV${n}}]==]")
-    elseif(CMAKE_ARGV${n} STREQUAL "--")
-        set(forward TRUE)
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/arguments_after_dashes.cmake)
+append_arguments_after_dashes(quoted)
 
 set(actual_stdout "${CMAKE_CURRENT_BINARY_DIR}/${TEST_NAME}.stdout")
 set(actual_stderr "${CMAKE_CURRENT_BINARY_DIR}/${TEST_NAME}.stderr")

@@ -4,21 +4,13 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-math(EXPR last "${CMAKE_ARGC} - 1")
-set(command "")
-set(forward FALSE)
-foreach(n RANGE ${last})
-    if(forward)
-        # An emulator's list, such as valgrind's options, stays one argument.
-        string(REPLACE ";" "\\;" argument "${CMAKE_ARGV${n}}")
-        list(APPEND command "${argument}")
-    elseif(CMAKE_ARGV${n} STREQUAL "--")
-        set(forward TRUE)
-    endif()
-endforeach()
-
-execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE output
-                RESULT_VARIABLE status)
+include(${CMAKE_CURRENT_LIST_DIR}/arguments_after_dashes.cmake)
+set(quoted "")
+append_arguments_after_dashes(quoted)
+cmake_language(EVAL CODE "
+    execute_process(COMMAND ${quoted}
+        OUTPUT_VARIABLE output ERROR_VARIABLE output
+        RESULT_VARIABLE status)")
 if(status EQUAL 0)
     message(FATAL_ERROR "the check passed, but it should have failed:\n${output}")
 elseif(NOT output MATCHES "${EXPECTED_MESSAGE}")

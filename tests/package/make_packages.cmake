@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 foreach(copy IN ITEMS first second/in/a/deeper/folder)
-    if(copy STREQUAL "second/in/a/deeper/folder")
+    if(NOT copy STREQUAL "first")
         execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.5)
     endif()
     set(sources "${WORK_DIR}/${copy}/aritmetica")
