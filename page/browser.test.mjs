@@ -6,7 +6,7 @@
 // (modules built on the WebAssembly leg), a copy of the page runs them in
 // place of the programs.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
@@ -60,6 +60,10 @@ async function press(tab, program) {
 }
 
 const same = 'The same bytes as the expected output.';
+
+test('the page, modules and all, stays small enough for a school network', () => {
+    assert.ok(statSync(pagePath).size < 300 * 1024, `${pagePath}: ${statSync(pagePath).size} bytes`);
+});
 
 test('each program: its whole source, and Run shows exactly what it wrote', async () => {
     const { tab, requests, errors } = await open(pagePath);

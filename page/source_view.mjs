@@ -108,7 +108,9 @@ function valueOf(program, c) {
     const declaration = program.declarations.find((d) => d.name === c.variable);
     const before = c.literal ?? declaration?.literal;
     let after = printedValue(program, c.target);
-    if (before === undefined || after === undefined) return '';
+    // Numbers only: a character and its code say nothing of one another here.
+    const number = /^[-+]?\.?\d/;
+    if (!number.test(before ?? '') || !number.test(after ?? '')) return '';
     if (/Boolean$/.test(c.castKind)) after = `${after === '0' ? 'false' : 'true'}, printed as ${after}`;
     return before === after ? ` Here ${code(before)} stays ${code(after)}.` : ` Here ${code(before)} becomes ${code(after)}.`;
 }
