@@ -59,7 +59,9 @@ function fixedParameters(callee) {
 }
 
 export function readProgram(main, source) {
-    const bytes = Buffer.from(source, 'utf8');
+    // TextEncoder, not node's Buffer, so that a browser can read an AST too.
+    const bytes = new TextEncoder().encode(source);
+    const decode = (from, to) => new TextDecoder().decode(bytes.subarray(from, to));
     const lineStarts = [0];
     bytes.forEach((byte, i) => byte === 0x0a && lineStarts.push(i + 1));
     const lineOf = (offset) => {
@@ -67,8 +69,8 @@ export function readProgram(main, source) {
         while (line + 1 < lineStarts.length && lineStarts[line + 1] <= offset) line++;
         return line + 1;
     };
-    const columnOf = (offset) => bytes.subarray(lineStarts[lineOf(offset) - 1], offset).toString().length;
-    const textOf = (range) => bytes.subarray(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen).toString();
+    const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
+    const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
 
     const declarations = [];
     const prints = [];
