@@ -6,17 +6,10 @@
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
+// In conversions.mjs, which a browser loads too: the lab reads its own AST.
+import { mainOf } from './conversions.mjs';
 
-// clang prints one JSON object for each declaration the filter matches, one
-// after another: the definition of main is the one with a body.
-export function mainOf(dump) {
-    const objects = dump.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text));
-    const main = objects.find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
-    if (!main) {
-        throw new Error('the AST has no definition of main');
-    }
-    return main;
-}
+export { mainOf };
 
 export function dumpMain(compiler, args) {
     const dump = execFileSync(

@@ -1,8 +1,19 @@
 // What a program's source means to the compiler, read from clang's AST of its
-// main function (clang_ast.mjs): the variables it declares and what each is
+// main function (clang_ast.mjs in node, the lab's worker in a browser): the variables it declares and what each is
 // computed from, the calls to printf and what they pass, and every implicit
 // conversion the compiler inserts. Positions are the AST's byte offsets,
 // turned into lines and columns of the source text.
+
+// clang prints one JSON object for each declaration the filter matches, one
+// after another: the definition of main is the one with a body.
+export function mainOf(dump) {
+    const objects = dump.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text));
+    const main = objects.find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
+    if (!main) {
+        throw new Error('the AST has no definition of main');
+    }
+    return main;
+}
 
 // Conversions that teach nothing here: reading a variable, an array or a
 // function decaying to a pointer, and casts that change no type.

@@ -19,8 +19,13 @@ const wasi = (() => {
         }
     }
 
-    function wasiCalls(memory, streams) {
+    // Thrown by fd_write past the output limit: a program that prints without
+    // end is stopped there rather than fill the memory.
+    class Cut {}
+
+    function wasiCalls(memory, streams, limit) {
         const view = () => new DataView(memory().buffer);
+        let room = limit;
         const open = (fd) => streams.has(fd);
         return {
             fd_write(fd, iovs, iovsLength, written) {
@@ -31,8 +36,13 @@ const wasi = (() => {
                 for (let i = 0; i < iovsLength; i++) {
                     const base = view().getUint32(iovs + 8 * i, true);
                     const length = view().getUint32(iovs + 8 * i + 4, true);
+                    const kept = Math.min(length, room);
                     // Copied: the program reuses its buffer after the call.
-                    streams.get(fd).push(new Uint8Array(memory().buffer, base, length).slice());
+                    streams.get(fd).push(new Uint8Array(memory().buffer, base, kept).slice());
+                    room -= kept;
+                    if (kept < length) {
+                        throw new Cut();
+                    }
                     total += length;
                 }
                 view().setUint32(written, total, true);
@@ -82,10 +92,12 @@ const wasi = (() => {
         return bytes;
     }
 
-    // Runs the program in `bytes` and resolves to { stdout, stderr, status },
-    // the streams as bytes. Rejects with a sentence that names the program if
-    // its module needs a call this layer lacks.
-    async function run(bytes, name) {
+    // Runs the program in `bytes` and resolves to { stdout, stderr, status,
+    // cut }, the streams as bytes. Past `outputLimit` bytes on the two streams
+    // together, the program is stopped: `cut` is true and `status` null.
+    // Rejects with a sentence that names the program if its module needs a
+    // call this layer lacks.
+    async function run(bytes, name, { outputLimit = Infinity } = {}) {
         const compiled = await WebAssembly.compile(bytes);
         const missing = missingCalls(compiled);
         if (missing.length > 0) {
@@ -102,19 +114,23 @@ const wasi = (() => {
         const stderr = streams.get(2);
         let memory;
         const instance = await WebAssembly.instantiate(compiled, {
-            wasi_snapshot_preview1: wasiCalls(() => memory, streams),
+            wasi_snapshot_preview1: wasiCalls(() => memory, streams, outputLimit),
         });
         memory = instance.exports.memory;
         let status = 0;
+        let cut = false;
         try {
             instance.exports._start();
         } catch (error) {
-            if (!(error instanceof Exit)) {
+            if (error instanceof Cut) {
+                [status, cut] = [null, true];
+            } else if (error instanceof Exit) {
+                status = error.status;
+            } else {
                 throw error;
             }
-            status = error.status;
         }
-        return { stdout: joined(stdout), stderr: joined(stderr), status };
+        return { stdout: joined(stdout), stderr: joined(stderr), status, cut };
     }
 
     return { provided, missingCalls, run };

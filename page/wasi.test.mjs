@@ -39,3 +39,13 @@ test('a module that needs a call the layer lacks is refused, naming the call', a
         message: /^arguments cannot run in this page: it needs wasi_snapshot_preview1\.args_get, .*args_sizes_get/,
     });
 });
+
+test('past the output limit the program is stopped, and the bytes that fit are kept', async () => {
+    const expected = new Uint8Array(readFileSync(join(golden, 'conversioni.out')));
+    const cut = await run(module(programs, 'conversioni'), 'conversioni', { outputLimit: 20 });
+    assert.deepEqual(cut.stdout, expected.subarray(0, 20));
+    assert.deepEqual([cut.status, cut.cut], [null, true]);
+    const whole = await run(module(programs, 'conversioni'), 'conversioni', { outputLimit: expected.length });
+    assert.deepEqual(whole.stdout, expected);
+    assert.deepEqual([whole.status, whole.cut], [0, false]);
+});
