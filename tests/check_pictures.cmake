@@ -26,9 +26,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # Looked for where the check runs, which may be another host than the build's.
 find_program(XMLLINT xmllint)
-if(NOT XMLLINT)
-    message(FATAL_ERROR "skipped: xmllint is not installed (Debian's libxml2-utils)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/skips.cmake)
+skip_pictures("${XMLLINT}")
 
 get_filename_component(sources "${SOURCE_DIR}" NAME)
 get_filename_component(goldens "${GOLDEN_DIR}" NAME)
