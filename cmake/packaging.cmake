@@ -1,6 +1,7 @@
 # Hand-out archives for students without a compiler, built by CPack: one folder
-# named after the archive, holding the three programs, the student's page, the
-# README with the pictures it shows, the sources it speaks of, and the license.
+# named after the archive, holding each program in the list of programs, the
+# student's page, the README with the pictures it shows, the sources it speaks
+# of, and the license.
 # A .tar.gz of Linux programs; a .zip of Windows ones, with a launcher each.
 
 # The archives' names, said here only: the package tests read them too. The

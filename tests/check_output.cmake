@@ -24,18 +24,9 @@ if(LINE_END STREQUAL "CRLF")
     set(eol "\r\n")
 endif()
 
-# A case this host cannot run says why, and stops. The cases carry a
-# SKIP_REGULAR_EXPRESSION that matches "skipped: ", so CTest reports it
-# skipped; anywhere else it counts as a failure, never as a pass.
-if(DEFINED STDOUT AND NOT CMAKE_HOST_UNIX)
-    message(FATAL_ERROR "skipped: closing or limiting standard output needs a POSIX shell")
-elseif(STDOUT STREQUAL "full" AND NOT EXISTS /dev/full)
-    message(FATAL_ERROR "skipped: there is no /dev/full")
-elseif(STDOUT STREQUAL "too-large" AND RUNTIME STREQUAL "wine")
-    message(FATAL_ERROR "skipped: wine reports the write past the file-size limit as EINVAL")
-elseif(STDOUT STREQUAL "closed" AND RUNTIME STREQUAL "wasi")
-    message(FATAL_ERROR "skipped: node reopens a closed standard output, so nothing is lost")
-endif()
+# A case this host cannot run says why, and stops.
+include(${CMAKE_CURRENT_LIST_DIR}/skips.cmake)
+skip_output_case("${STDOUT}" "${RUNTIME}")
 
 # The arguments after "--" go to the program untouched, empty ones included.
 # For too-large, a file-size limit of zero, with SIGXFSZ ignored, makes every

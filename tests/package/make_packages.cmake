@@ -26,10 +26,22 @@ function(build_archives sources)
     endforeach()
 endfunction()
 
-# The git history goes along: it dates the archives.
+# The git history goes along: it dates the archives. A worktree's .git is
+# only a pointer to a repository that another user's git refuses to read, so
+# there the copy gets a repository of its own, cloned at the same commit.
 function(copy_sources destination)
     file(REMOVE_RECURSE "${destination}")
     file(COPY "${SOURCE_DIR}/" DESTINATION "${destination}" PATTERN build EXCLUDE)
+    if(EXISTS "${SOURCE_DIR}/.git" AND NOT IS_DIRECTORY "${SOURCE_DIR}/.git")
+        file(REMOVE "${destination}/.git")
+        execute_process(COMMAND git clone --quiet --no-checkout "${SOURCE_DIR}" "${destination}.git"
+                        RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "cannot clone the git history of ${SOURCE_DIR}")
+        endif()
+        file(RENAME "${destination}.git/.git" "${destination}/.git")
+        file(REMOVE_RECURSE "${destination}.git")
+    endif()
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")

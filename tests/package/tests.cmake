@@ -14,14 +14,24 @@ add_test(NAME package.build
 set_tests_properties(package.build PROPERTIES FIXTURES_SETUP packages TIMEOUT 900)
 set(package_cases "")
 
+set(check_reproducible ${CMAKE_CURRENT_LIST_DIR}/check_reproducible.cmake)
 foreach(archive IN ITEMS package-linux/${HANDOUT_LINUX_ARCHIVE}
                          package-windows/${HANDOUT_WINDOWS_ARCHIVE})
     get_filename_component(name ${archive} NAME)
     add_test(NAME package.reproducible.${name}
-             COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/first/aritmetica/build/${archive}
-                     ${work}/second/${name})
+             COMMAND ${CMAKE_COMMAND} -DFIRST=${work}/first/aritmetica/build/${archive}
+                     -DSECOND=${work}/second/${name} -P ${check_reproducible})
     list(APPEND package_cases package.reproducible.${name})
 endforeach()
+# Archives that differ fail, and the failure shows where: here the same
+# folder packed by CMake's own tar, whose file list differs.
+add_test(NAME package.reproducible.shows-where
+         COMMAND ${CMAKE_COMMAND}
+                 "-DEXPECTED_MESSAGE=file list.*the two builds differ|diffoscope is not installed"
+                 -P ${expect_failure} -- ${CMAKE_COMMAND}
+                 -DFIRST=${work}/first/aritmetica/build/package-linux/${HANDOUT_LINUX_ARCHIVE}
+                 -DSECOND=${work}/cmake-tar.tar.gz -P ${check_reproducible})
+list(APPEND package_cases package.reproducible.shows-where)
 
 # Each entry as any rebuilder writes it: sorted, 0/0, fixed modes, commit time.
 set(executables ${programs})
