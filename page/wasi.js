@@ -1,5 +1,5 @@
 // Runs a wasm32-wasi program in the browser: just the five WASI calls that
-// the three programs import, with standard output and standard error kept
+// the programs import, with standard output and standard error kept
 // as bytes. The programs read no input, no file, no clock and no argument,
 // so nothing more is needed; a module that imports more is refused, in
 // words, before it runs. The page inlines this script before run.js, which
