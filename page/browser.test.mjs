@@ -1,32 +1,30 @@
-// Opens the student's page in headless Chromium, as a student opens it from
-// disk, and presses each run button from the keyboard:
-//   node browser.test.mjs <puppeteer-core> <chromium> <page.html> <golden folder>
+// Opens the student's page in a browser engine (chromium, firefox or webkit),
+// as a student opens it from disk, and presses each run button from the
+// keyboard:
+//   node browser.test.mjs <engine> <puppeteer-core> <page.html> <golden folder>
 //        <work folder> [<fixtures folder>]
 // With the fixtures (modules built on the WebAssembly leg), a copy of the page
 // runs them in place of the programs.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch, openFromDisk } from './chromium.mjs';
+import { launch, missing, openFromDisk } from './browsers.mjs';
 
-const [puppeteerDir, chromium, pagePath, golden, work, fixtures] = process.argv
-    .slice(2)
+const engine = process.argv[2];
+const [puppeteerDir, pagePath, golden, work, fixtures] = process.argv
+    .slice(3)
     .map((p) => resolve(p));
 // A teacher who builds only the page may lack the browser or its driver.
-for (const [what, path] of [
-    ['puppeteer-core', puppeteerDir],
-    ['chromium', chromium],
-]) {
-    if (!existsSync(path)) {
-        console.log(`skipped: no ${what} at ${path} (scripts/install-matrix-packages installs it)`);
-        process.exit(0);
-    }
+const reason = missing(engine, puppeteerDir);
+if (reason) {
+    console.log(`skipped: ${engine}: ${reason}`);
+    process.exit(0);
 }
 
 let browser;
 before(async () => {
-    browser = await launch(puppeteerDir, chromium, join(work, 'profile'));
+    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
 });
 after(() => browser?.close());
 const open = (file) => openFromDisk(browser, file);
