@@ -16,6 +16,34 @@ if (reason) {
     process.exit(0);
 }
 
+// The smallest text in each picture as the page shows it: a copy of the SVG,
+// put in the page at the picture's size, gives each text's size on screen
+// (an <img> shows nothing of what is inside it).
+function smallestPictureText() {
+    return Array.from(document.images, (image) => {
+        const source = atob(image.src.slice(image.src.indexOf(",") + 1));
+        const svg = document.importNode(
+            new DOMParser().parseFromString(source, "image/svg+xml").documentElement, true);
+        const box = image.getBoundingClientRect();
+        svg.setAttribute("width", box.width);
+        svg.setAttribute("height", box.height);
+        const holder = document.createElement("div");
+        holder.style.cssText = "position: absolute; left: 0; top: 0; visibility: hidden";
+        holder.append(svg);
+        document.body.append(holder);
+        const scale = svg.getScreenCTM().a;
+        let smallest = { alt: image.alt, size: Infinity, text: "" };
+        for (const text of svg.querySelectorAll("text, tspan")) {
+            const size = parseFloat(getComputedStyle(text).fontSize) * scale;
+            if (text.textContent.trim() !== "" && size < smallest.size) {
+                smallest = { alt: image.alt, size, text: text.textContent.trim() };
+            }
+        }
+        holder.remove();
+        return smallest;
+    });
+}
+
 async function main() {
     mkdirSync(screenshots, { recursive: true });
     const browsers = [await launch(engine, { puppeteerDir, profile })];
@@ -76,6 +104,13 @@ async function main() {
             }
             if ((scheme === "dark") !== (look.brightness < 128)) {
                 problems.push(`${scheme}: the background does not follow the scheme`);
+            }
+            if (scheme === "light") {
+                for (const { alt, size, text } of await narrow.evaluate(smallestPictureText)) {
+                    if (size < 9) {
+                        problems.push(`360 px wide: "${text}" in the picture "${alt}" is ${size.toFixed(1)} px, under 9 px`);
+                    }
+                }
             }
             await narrow.screenshot({
                 path: join(screenshots, `page-narrow-${scheme}.png`), fullPage: true });
