@@ -302,17 +302,30 @@ class WebDriverPage extends EventEmitter {
     }
 
     // The window is sized so that the page's viewport is width x height: the
-    // toolbar takes some of its height.
+    // toolbar takes some of its height. The page learns of a new size a moment
+    // after the window has it.
     async setViewport({ width, height }) {
         let rect = { width, height };
-        for (let attempt = 0; attempt < 3; attempt++) {
+        let inner;
+        for (let attempt = 0; attempt < 6; attempt++) {
             await this.#send('POST', '/window/rect', rect);
-            const inner = await this.#run('return [innerWidth, innerHeight];', []);
+            inner = await this.#settledViewport();
             if (inner[0] === width && inner[1] === height) return;
             const outer = await this.#send('GET', '/window/rect');
             rect = { width: outer.width + width - inner[0], height: outer.height + height - inner[1] };
         }
-        throw new Error(`WebKit: cannot make the viewport ${width}x${height}`);
+        throw new Error(`WebKit: cannot make the viewport ${width}x${height}; it is ${inner.join('x')}`);
+    }
+
+    async #settledViewport() {
+        let last = null;
+        for (let poll = 0; poll < 20; poll++) {
+            const now = await this.#run('return [innerWidth, innerHeight];', []);
+            if (last && now[0] === last[0] && now[1] === last[1]) return now;
+            last = now;
+            await sleep(50);
+        }
+        return last;
     }
 
     // WebDriver shoots the viewport only: for the whole page, the window grows
