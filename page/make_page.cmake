@@ -71,6 +71,8 @@ endforeach()
 
 markdown_to_html("${CMAKE_CURRENT_LIST_DIR}/run-${PLATFORM}.md" how_to_run)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/style.css" style)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/print.css" print_style)
+string(APPEND style "${print_style}")
 
 set(scripts "")
 foreach(module IN LISTS MODULES)

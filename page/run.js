@@ -2,7 +2,8 @@
 // block, an empty <div class="run" data-program="...">, and each program's
 // module in base64 (a page opened from disk may not fetch one). This script,
 // inlined after wasi.js, puts a button in each place, and under it a region,
-// announced to screen readers, that shows exactly what the program wrote.
+// named and announced to screen readers, that shows exactly what the program
+// wrote.
 
 'use strict';
 
@@ -28,7 +29,9 @@
         const text = new TextDecoder().decode(bytes);
         const block = element('pre', className, element('code', '', text));
         if (text !== '' && !text.endsWith('\n')) {
-            block.append(element('span', 'no-line-end', 'no line end'));
+            // The comma, not shown, keeps a screen reader from reading the
+            // last word and the mark as one ("3.333333no").
+            block.append(element('span', 'no-line-end', element('span', 'visually-hidden', ', '), 'no line end'));
         }
         return block;
     }
@@ -58,6 +61,8 @@
         button.type = 'button';
         const result = element('div', 'result');
         result.setAttribute('aria-live', 'polite');
+        result.setAttribute('role', 'region');
+        result.setAttribute('aria-label', `What ${program} printed`);
         button.addEventListener('click', () => show(program, result));
         place.append(button, result);
     }
