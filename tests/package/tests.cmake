@@ -78,6 +78,15 @@ set(launcher_cases ${package_cases})
 list(FILTER launcher_cases INCLUDE REGEX "^package\\.launcher\\.")
 set_property(DIRECTORY APPEND PROPERTY wine_cases ${launcher_cases})
 
+# The Linux archive's text to read first says how to compile a program after
+# editing it; each command it gives works in the unpacked folder as written.
+string(REPLACE ";" "$<SEMICOLON>" program_names "${programs}")
+add_test(NAME package.compile.linux
+         COMMAND ${CMAKE_COMMAND} -DFOLDER=${linux} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/compile-linux
+                 -DGOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR} "-DPROGRAMS=${program_names}"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_compile.cmake)
+list(APPEND package_cases package.compile.linux)
+
 # Every relative link in what an archive holds leads to something inside it.
 foreach(platform IN ITEMS linux windows)
     add_test(NAME package.links.${platform}
