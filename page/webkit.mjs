@@ -142,7 +142,14 @@ export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorSc
         } catch {}
         server.kill();
     };
+    // Stopped with the test, whether it ends or is ended (as by a timeout):
+    // the signal is then raised again, to end node as it would have.
+    const stopOn = (signal) => {
+        stop();
+        process.kill(process.pid, signal);
+    };
     process.on('exit', stop);
+    for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.once(signal, stopOn);
 
     const session = new Session(`http://127.0.0.1:${port}`);
     const args = ['--automation'];
@@ -181,6 +188,7 @@ export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorSc
             } finally {
                 stop();
                 process.off('exit', stop);
+                for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.off(signal, stopOn);
             }
         },
     };
