@@ -76,9 +76,9 @@ function computed(element, property, rules, dark) {
     let best = null;
     rules.forEach((rule, order) => {
         if ((rule.dark && !dark) || !(property in rule.declarations) || !matches(element, rule.selector)) return;
-        const specificity = rule.selector.split('.').length * 10 + (rule.selector.startsWith('.') ? 0 : 1);
-        if (!best || specificity > best.specificity || (specificity === best.specificity && order > best.order)) {
-            best = { specificity, order, value: rule.declarations[property] };
+        const weight = rule.selector.split('.').length * 10 + (rule.selector.startsWith('.') ? 0 : 1);
+        if (!best || weight > best.weight || (weight === best.weight && order > best.order)) {
+            best = { weight, order, value: rule.declarations[property] };
         }
     });
     if (best) return best.value;
