@@ -1,8 +1,8 @@
 # Hand-out archives for students without a compiler, built by CPack: one folder
-# named after the archive, holding each program in the list of programs, the
-# student's page, the README with the pictures it shows, the sources it speaks
-# of, and the license.
-# A .tar.gz of Linux programs; a .zip of Windows ones, with a launcher each.
+# named after the archive, holding a text to read first, each program in the
+# list of programs, the student's page, the sources and pictures, and the
+# license. A .tar.gz of Linux programs; a .zip of Windows ones, with a
+# launcher each.
 
 # The archives' names, said here only: the package tests read them too. The
 # Linux programs are built for this host; the Windows ones for x64.
@@ -11,12 +11,61 @@ set(HANDOUT_LINUX_ARCHIVE ${HANDOUT_LINUX}.tar.gz)
 set(HANDOUT_WINDOWS ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(HANDOUT_WINDOWS_ARCHIVE ${HANDOUT_WINDOWS}.zip)
 
-# What the README and the page link to, so that every link resolves in the
-# archive, as it does in the sources: HACKING.md, the sources, the pictures.
-install(FILES HACKING.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sources and the pictures, which the page, the README and the text of the
+# archives speak of.
 install(FILES ${program_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/programs)
 file(GLOB pictures CONFIGURE_DEPENDS docs/*.svg)
 install(FILES ${pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+# An archive's folder is for whoever opens it, a teacher or a student: on top,
+# a text to read first, in the folder's own terms (cmake/handout/), beside the
+# page, the programs and the license. The project's README and HACKING.md are
+# for the project, and stay out (HANDOUT, set by the package presets); an
+# install elsewhere has them, HACKING.md for the README's links.
+if(HANDOUT)
+    # Rows of the text's table of contents: a name, then the description on
+    # the first row only. NEWLINE_STYLE does not reach the line ends inside a
+    # value: they are the platform's from the start.
+    function(handout_rows names description out)
+        set(rows "")
+        foreach(name IN LISTS names)
+            string(LENGTH "${name}" length)
+            math(EXPR padding "18 - ${length}")
+            string(REPEAT " " ${padding} spaces)
+            if(description)
+                string(APPEND rows "  ${name}${spaces}${description}${line_end}")
+            else()
+                string(APPEND rows "  ${name}${line_end}")
+            endif()
+            set(description "")
+        endforeach()
+        set(${out} "${rows}" PARENT_SCOPE)
+    endfunction()
+    list(GET programs 0 example)
+    list(JOIN programs " " program_names)
+    if(PROJECT_HOMEPAGE_URL)
+        set(project_source "at ${PROJECT_HOMEPAGE_URL}")
+    else()
+        set(project_source "from whoever gave you this folder")
+    endif()
+    if(WIN32)
+        set(line_end "\r\n")
+        list(TRANSFORM programs APPEND .exe OUTPUT_VARIABLE executables)
+        list(TRANSFORM programs APPEND .cmd OUTPUT_VARIABLE launchers)
+        handout_rows("${executables}" "the programs, ready to run" program_rows)
+        handout_rows("${launchers}" "their launchers, to double-click (below)" launcher_rows)
+        configure_file(cmake/handout/READ-ME-FIRST-windows.txt.in READ-ME-FIRST.txt @ONLY
+                       NEWLINE_STYLE CRLF)
+    else()
+        set(line_end "\n")
+        handout_rows("${programs}" "the programs, ready to run" program_rows)
+        configure_file(cmake/handout/READ-ME-FIRST-linux.txt.in READ-ME-FIRST.txt @ONLY
+                       NEWLINE_STYLE LF)
+    endif()
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/READ-ME-FIRST.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+    install(FILES HACKING.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # A double-clicked console program closes its window as it ends: beside each
 # .exe, a launcher runs it and then waits for a key. cmd reads it with CRLF.

@@ -1,30 +1,26 @@
 // Uses the lab as a student does, served over HTTP by a server this test
-// starts on 127.0.0.1, in headless Chromium: picks a program, edits it with
-// the mouse and the keyboard, presses Build and run, and reads what shows.
-//   node lab.test.mjs <puppeteer-core> <chromium> <lab folder> <golden folder>
+// starts on 127.0.0.1, in a browser engine (chromium or firefox, through
+// page/browsers.mjs): picks a program, edits it with the mouse and the
+// keyboard, presses Build and run, and reads what shows.
+//   node lab.test.mjs <engine> <puppeteer-core> <lab folder> <golden folder>
 //        <experiments folder> <work folder>
 // The times from the press to the first result, the bytes the compiler
-// took to download, and the browser's memory are printed. Given a Firefox
-// in place of Chromium, it drives that through WebDriver BiDi.
+// took to download, and the browser's memory are printed.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { basename, extname, join, resolve, sep } from 'node:path';
+import { extname, join, resolve, sep } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch } from '../page/chromium.mjs';
+import { launch, missing } from '../page/browsers.mjs';
 
-const [puppeteerDir, browserPath, folder, golden, experiments, work] = process.argv.slice(2).map((p) => resolve(p));
-for (const [what, path] of [
-    ['puppeteer-core', puppeteerDir],
-    ['browser', browserPath],
-]) {
-    if (!existsSync(path)) {
-        console.log(`skipped: no ${what} at ${path} (scripts/install-matrix-packages installs it)`);
-        process.exit(0);
-    }
+const engine = process.argv[2];
+const [puppeteerDir, folder, golden, experiments, work] = process.argv.slice(3).map((p) => resolve(p));
+const reason = missing(engine, puppeteerDir);
+if (reason) {
+    console.log(`skipped: ${engine}: ${reason}`);
+    process.exit(0);
 }
-const firefox = /firefox/.test(basename(browserPath));
+const firefox = engine === 'firefox';
 
 // The lab's folder as a static server gives it, and what was asked of it.
 const types = {
@@ -62,12 +58,7 @@ let browser;
 let tab;
 const requested = [];
 before(async () => {
-    if (firefox) {
-        const puppeteer = createRequire(import.meta.url)(puppeteerDir);
-        browser = await puppeteer.launch({ browser: 'firefox', executablePath: browserPath, headless: true });
-    } else {
-        browser = await launch(puppeteerDir, browserPath, join(work, 'profile'));
-    }
+    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
     tab = await browser.newPage();
     await tab.setViewport({ width: 1000, height: 800 });
     tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));

@@ -1,6 +1,7 @@
-// Opens the student's page in headless Chromium, as a student opens it from
-// disk, and uses it as a student does, from the keyboard and the mouse:
-//   node browser.test.mjs <puppeteer-core> <chromium> <page.html> <golden folder>
+// Opens the student's page in a browser engine (chromium, firefox or webkit),
+// as a student opens it from disk, and uses it as a student does, from the
+// keyboard and the mouse:
+//   node browser.test.mjs <engine> <puppeteer-core> <page.html> <golden folder>
 //        <work folder> [<fixtures folder>]
 // The sources are in programs/ beside the golden folder. With the fixtures
 // (modules built on the WebAssembly leg), a copy of the page runs them in
@@ -10,20 +11,20 @@ import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from '
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { launch, openFromDisk } from './chromium.mjs';
+import { axeViolations } from './axe.mjs';
+import { launch, missing, openFromDisk } from './browsers.mjs';
 
-const [puppeteerDir, chromium, pagePath, golden, work, fixtures] = process.argv
-    .slice(2)
+const engine = process.argv[2];
+const [puppeteerDir, pagePath, golden, work, fixtures] = process.argv
+    .slice(3)
     .map((p) => resolve(p));
+// axe-core is installed beside puppeteer-core.
+const axeCore = join(puppeteerDir, '..', 'axe-core');
 // A teacher who builds only the page may lack the browser or its driver.
-for (const [what, path] of [
-    ['puppeteer-core', puppeteerDir],
-    ['chromium', chromium],
-]) {
-    if (!existsSync(path)) {
-        console.log(`skipped: no ${what} at ${path} (scripts/install-matrix-packages installs it)`);
-        process.exit(0);
-    }
+const reason = missing(engine, puppeteerDir);
+if (reason) {
+    console.log(`skipped: ${engine}: ${reason}`);
+    process.exit(0);
 }
 
 // Every program with a golden file.
@@ -34,7 +35,7 @@ assert.ok(programs.length > 0, `no golden file in ${golden}`);
 
 let browser;
 before(async () => {
-    browser = await launch(puppeteerDir, chromium, join(work, 'profile'));
+    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
 });
 after(() => browser?.close());
 const open = (file) => openFromDisk(browser, file);
@@ -120,10 +121,11 @@ test('a printed line and its source lines lead to each other, by keyboard and by
 test('a student guesses the printed values first, and each guess is marked', async () => {
     const { tab } = await open(pagePath);
     await tab.click('#conversioni .buttons button:nth-child(2)');
-    assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent), null, 'the lines are hidden');
+    assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), false, 'the lines are hidden');
     const guesses = ['10', '10.000000', '10', '255', '1'];
+    // Key by key: every engine's driver presses single characters.
     for (const guess of guesses) {
-        await tab.keyboard.type(guess);
+        for (const key of guess) await tab.keyboard.press(key);
         await tab.keyboard.press('Tab');
     }
     await press(tab, 'conversioni');
@@ -133,7 +135,7 @@ test('a student guesses the printed values first, and each guess is marked', asy
     assert.match(marks[3][1], /Wrong: it printed unsigned char senzasegno = trecento; 44/);
     const explained = await tab.$eval(marks[3][2], (e) => e.textContent.trim());
     assert.match(explained, /^unsigned char senzasegno = trecento; 44: 300 is binary/);
-    assert.notEqual(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent), null, 'shown again');
+    assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), true, 'shown again');
 });
 
 // A copy of the page with other modules in place of two of the programs:
@@ -165,4 +167,92 @@ test('what shows comes from the embedded module: its status, standard error, mis
     const refused = await press(tab, 'quoziente');
     assert.equal(refused.stdout, null);
     assert.match(refused.error ?? '', /^quoziente cannot run in this page: it needs .*args_get/);
+});
+// Opens the page at a size and in a scheme, in this engine, and presses every
+// button. An engine that cannot change the scheme of an open page is started
+// again in it; that browser is returned to be closed.
+async function openPressed(width, height, scheme) {
+    let other = null;
+    let opened;
+    if (browser.canEmulateMediaFeatures || scheme === 'light') {
+        opened = await open(pagePath);
+        if (browser.canEmulateMediaFeatures) {
+            await opened.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        }
+    } else {
+        other = await launch(engine, { puppeteerDir, profile: join(work, `profile-${scheme}`), colorScheme: scheme });
+        opened = await openFromDisk(other, pagePath);
+    }
+    await opened.tab.setViewport({ width, height });
+    for (const program of programs) await press(opened.tab, program);
+    return { ...opened, other };
+}
+
+test('no accessibility violation, light at 1000 px and dark at 360 px, every button pressed', { skip: !existsSync(axeCore) && `no axe-core at ${axeCore}` }, async () => {
+    for (const [width, scheme] of [[1000, 'light'], [360, 'dark']]) {
+        const { tab, other } = await openPressed(width, 800, scheme);
+        try {
+            assert.deepEqual(await axeViolations(tab, axeCore), [], `${width} px, ${scheme}`);
+            // axe does not weigh borders: a button's must show against the page (3:1).
+            const borders = await tab.$$eval('.run button', (buttons) => buttons.map((button) => {
+                const rgb = (color) => color.match(/[\d.]+/g).slice(0, 3).map((c) => {
+                    const v = c / 255;
+                    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+                });
+                const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                const [a, b] = [getComputedStyle(button).borderTopColor, getComputedStyle(document.body).backgroundColor]
+                    .map((color) => luminance(rgb(color)))
+                    .sort((x, y) => y - x);
+                return Math.round(((a + 0.05) / (b + 0.05)) * 100) / 100;
+            }));
+            assert.ok(borders.length > 0 && borders.every((ratio) => ratio >= 3), `${scheme}: button borders ${borders}`);
+        } finally {
+            await other?.close();
+        }
+    }
+});
+
+// What a screen reader reads: Chromium's accessibility tree (puppeteer reads
+// it over CDP only).
+test('each output region has a name, and the missing line end is read apart from the output', { skip: engine !== 'chromium' && 'the accessibility tree is read in Chromium only' }, async () => {
+    const { tab } = await open(pagePath);
+    for (const program of programs) await press(tab, program);
+    for (const program of programs) {
+        const root = await tab.$(`div.run[data-program="${program}"] .result`);
+        const region = await tab.accessibility.snapshot({ root, interestingOnly: false });
+        assert.deepEqual([region.role, region.name], ['region', `What ${program} printed in this browser`]);
+        const texts = [];
+        (function walk(node) {
+            if (node.role === 'StaticText') texts.push(node.name);
+            else node.children?.forEach(walk);
+        })(region);
+        const read = texts.join('');
+        const expected = readFileSync(join(golden, `${program}.out`), 'utf8');
+        if (!expected.endsWith('\n')) {
+            assert.match(read, /\d\s+\(no line end\)/, `${program} is read as "${read}"`);
+        }
+    }
+});
+
+// Printed (Chromium's print media, as its "Save as PDF" uses), light or
+// dark: nothing to press, no block whose lines run past its edge, pictures
+// within the paper, black on white.
+test('printed: no button, no cut block, whole pictures, black on white', { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
+    for (const scheme of ['light', 'dark']) {
+        const { tab } = await openPressed(700, 1000, scheme);
+        await tab.emulateMediaType('print');
+        const printed = await tab.evaluate(() => {
+            const width = document.body.clientWidth;
+            const shown = (e) => e.getClientRects().length > 0;
+            return {
+                buttons: [...document.querySelectorAll('button')].filter(shown).length,
+                cut: [...document.querySelectorAll('pre, table, code')]
+                    .filter((e) => e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).display !== 'inline')
+                    .map((e) => e.textContent.slice(0, 40)),
+                pictures: [...document.images].filter((i) => i.getBoundingClientRect().width > width).map((i) => i.alt),
+                colors: [getComputedStyle(document.body).color, getComputedStyle(document.body).backgroundColor],
+            };
+        });
+        assert.deepEqual(printed, { buttons: 0, cut: [], pictures: [], colors: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'] }, scheme);
+    }
 });

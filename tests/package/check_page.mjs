@@ -1,24 +1,53 @@
-// Opens the student's page from an unpacked archive in headless Chromium, as a
-// student opens it by double-click, and fails unless every picture loads, no
-// request leaves the unpacked folder, the page holds every line the programs
-// print with a place to run each program after it, and it reads on a narrow
-// window, light and dark.
-//   node check_page.mjs <puppeteer-core> <chromium> <page.html> <screenshots/>
-//        <user-data-dir> <program.out>...
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+// Opens the student's page from an unpacked archive in a browser engine
+// (chromium, firefox or webkit), as a student opens it by double-click, and
+// fails unless every picture loads, no request leaves the unpacked folder, the
+// page holds every line the programs print with a place to run each program
+// after it, and it reads on a narrow window, light and dark.
+//   node check_page.mjs <engine> <puppeteer-core> <page.html> <screenshots/>
+//        <profile folder> <program.out>...
+import { mkdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
-import { launch, openFromDisk } from "../../page/chromium.mjs";
+import { launch, missing, openFromDisk } from "../../page/browsers.mjs";
 
-const [puppeteerDir, chromium, pagePath, screenshots, userDataDir, ...goldens] =
-    process.argv.slice(2);
-if (!existsSync(puppeteerDir)) {
-    console.error(`no puppeteer-core in ${puppeteerDir}: run scripts/install-matrix-packages`);
-    process.exit(1);
+const [engine, puppeteerDir, pagePath, screenshots, profile, ...goldens] = process.argv.slice(2);
+const reason = missing(engine, puppeteerDir);
+if (reason) {
+    console.log(`skipped: ${engine}: ${reason}`);
+    process.exit(0);
+}
+
+// The smallest text in each picture as the page shows it: a copy of the SVG,
+// put in the page at the picture's size, gives each text's size on screen
+// (an <img> shows nothing of what is inside it).
+function smallestPictureText() {
+    return Array.from(document.images, (image) => {
+        const source = atob(image.src.slice(image.src.indexOf(",") + 1));
+        const svg = document.importNode(
+            new DOMParser().parseFromString(source, "image/svg+xml").documentElement, true);
+        const box = image.getBoundingClientRect();
+        svg.setAttribute("width", box.width);
+        svg.setAttribute("height", box.height);
+        const holder = document.createElement("div");
+        holder.style.cssText = "position: absolute; left: 0; top: 0; visibility: hidden";
+        holder.append(svg);
+        document.body.append(holder);
+        const scale = svg.getScreenCTM().a;
+        let smallest = { alt: image.alt, size: Infinity, text: "" };
+        for (const text of svg.querySelectorAll("text, tspan")) {
+            const size = parseFloat(getComputedStyle(text).fontSize) * scale;
+            if (text.textContent.trim() !== "" && size < smallest.size) {
+                smallest = { alt: image.alt, size, text: text.textContent.trim() };
+            }
+        }
+        holder.remove();
+        return smallest;
+    });
 }
 
 async function main() {
     mkdirSync(screenshots, { recursive: true });
-    const browser = await launch(puppeteerDir, chromium, userDataDir);
+    const browsers = [await launch(engine, { puppeteerDir, profile })];
+    const [browser] = browsers;
     const problems = [];
     try {
         const { tab: page, requests, errors } = await openFromDisk(browser, pagePath);
@@ -49,11 +78,21 @@ async function main() {
         await page.screenshot({ path: join(screenshots, "page.png"), fullPage: true });
 
         // A phone held upright, in the dark: no sideways scrolling of the whole
-        // page, and the page follows the dark setting.
-        await page.setViewport({ width: 360, height: 740 });
+        // page, and the page follows the dark setting. An engine that cannot
+        // change the scheme of an open page opens it again, started dark.
         for (const scheme of ["light", "dark"]) {
-            await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-            const look = await page.evaluate(() => {
+            let narrow = page;
+            if (browser.canEmulateMediaFeatures) {
+                await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+            } else if (scheme === "dark") {
+                const dark = await launch(engine, { puppeteerDir, profile: `${profile}-dark`, colorScheme: scheme });
+                browsers.push(dark);
+                const opened = await openFromDisk(dark, pagePath);
+                narrow = opened.tab;
+                problems.push(...opened.requests.map((r) => `a request leaves the folder: ${r}`), ...opened.errors);
+            }
+            await narrow.setViewport({ width: 360, height: 740 });
+            const look = await narrow.evaluate(() => {
                 const rgb = getComputedStyle(document.body).backgroundColor.match(/\d+/g);
                 return {
                     overflow: document.documentElement.scrollWidth - window.innerWidth,
@@ -66,13 +105,20 @@ async function main() {
             if ((scheme === "dark") !== (look.brightness < 128)) {
                 problems.push(`${scheme}: the background does not follow the scheme`);
             }
-            await page.screenshot({
+            if (scheme === "light") {
+                for (const { alt, size, text } of await narrow.evaluate(smallestPictureText)) {
+                    if (size < 9) {
+                        problems.push(`360 px wide: "${text}" in the picture "${alt}" is ${size.toFixed(1)} px, under 9 px`);
+                    }
+                }
+            }
+            await narrow.screenshot({
                 path: join(screenshots, `page-narrow-${scheme}.png`), fullPage: true });
         }
         for (const request of requests) problems.push(`a request leaves the folder: ${request}`);
         problems.push(...errors);
     } finally {
-        await browser.close();
+        for (const b of browsers) await b.close();
     }
     for (const problem of problems) console.error(`${pagePath}: ${problem}`);
     console.log(`checked ${pagePath}: ${problems.length} problem(s); screenshots in ${screenshots}`);

@@ -1,8 +1,9 @@
 # The hand-out archives, tested as a student gets them: built twice, by two
 # rebuilders who must agree byte for byte, then unpacked; the Linux programs
 # run in a root that holds nothing but them, the Windows ones and their
-# launchers under wine, the page in Chromium. Included by tests/CMakeLists.txt,
-# whose variables it uses; the archives' names come from cmake/packaging.cmake.
+# launchers under wine, the page in each browser engine. Included by
+# tests/CMakeLists.txt, whose variables it uses; the archives' names come from
+# cmake/packaging.cmake.
 
 set(work "${CMAKE_CURRENT_BINARY_DIR}/packages")
 set(linux "${work}/unpacked/linux/${HANDOUT_LINUX}")
@@ -87,6 +88,15 @@ set(launcher_cases ${package_cases})
 list(FILTER launcher_cases INCLUDE REGEX "^package\\.launcher\\.")
 set_property(DIRECTORY APPEND PROPERTY wine_cases ${launcher_cases})
 
+# The Linux archive's text to read first says how to compile a program after
+# editing it; each command it gives works in the unpacked folder as written.
+string(REPLACE ";" "$<SEMICOLON>" program_names "${programs}")
+add_test(NAME package.compile.linux
+         COMMAND ${CMAKE_COMMAND} -DFOLDER=${linux} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/compile-linux
+                 -DGOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR} "-DPROGRAMS=${program_names}"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_compile.cmake)
+list(APPEND package_cases package.compile.linux)
+
 # Every relative link in what an archive holds leads to something inside it.
 foreach(platform IN ITEMS linux windows)
     add_test(NAME package.links.${platform}
@@ -104,22 +114,25 @@ add_test(NAME package.links.broken
                  -P ${expect_failure} --
                  ${CMAKE_COMMAND} -DFOLDER=${broken} -P ${CMAKE_CURRENT_LIST_DIR}/check_links.cmake)
 
-# The page in a real browser: Chromium, driven by puppeteer-core (both
-# found in page/CMakeLists.txt).
+# The page in each browser engine (PAGE_ENGINES and puppeteer-core, from
+# page/CMakeLists.txt): one case per archive and engine.
 find_program(NODE node)
 list(TRANSFORM programs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE goldens)
 list(TRANSFORM goldens APPEND .out)
 foreach(platform IN ITEMS linux windows)
-    add_test(NAME package.page.${platform}
-             COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/check_page.mjs ${PUPPETEER_CORE} ${CHROMIUM}
-                     ${${platform}}/aritmetica.html ${CMAKE_CURRENT_BINARY_DIR}/screenshots/${platform}
-                     ${CMAKE_CURRENT_BINARY_DIR}/chromium-profile-${platform} ${goldens})
-    list(APPEND package_cases package.page.${platform})
-    # Each run button, pressed, shows what the program prints on Linux.
-    add_test(NAME package.buttons.${platform}
-             COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/page/browser.test.mjs ${PUPPETEER_CORE} ${CHROMIUM}
-                     ${${platform}}/aritmetica.html ${CMAKE_CURRENT_SOURCE_DIR}
-                     ${CMAKE_CURRENT_BINARY_DIR}/buttons-${platform})
-    list(APPEND package_cases package.buttons.${platform})
+    foreach(engine IN LISTS PAGE_ENGINES)
+        add_test(NAME package.page.${platform}.${engine}
+                 COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/check_page.mjs ${engine} ${PUPPETEER_CORE}
+                         ${${platform}}/aritmetica.html
+                         ${CMAKE_CURRENT_BINARY_DIR}/screenshots/${platform}/${engine}
+                         ${CMAKE_CURRENT_BINARY_DIR}/browser-profiles/page-${platform}-${engine} ${goldens})
+        # Each run button, pressed, shows what the program prints on Linux.
+        add_test(NAME package.buttons.${platform}.${engine}
+                 COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/page/browser.test.mjs ${engine} ${PUPPETEER_CORE}
+                         ${${platform}}/aritmetica.html ${CMAKE_CURRENT_SOURCE_DIR}
+                         ${CMAKE_CURRENT_BINARY_DIR}/buttons-${platform}-${engine})
+        list(APPEND package_cases package.page.${platform}.${engine}
+             package.buttons.${platform}.${engine})
+    endforeach()
 endforeach()
 set_tests_properties(${package_cases} PROPERTIES FIXTURES_REQUIRED packages)
