@@ -193,6 +193,10 @@ test('no accessibility violation, light at 1000 px and dark at 360 px, every but
         const { tab, other } = await openPressed(width, 800, scheme);
         try {
             assert.deepEqual(await axeViolations(tab, axeCore), [], `${width} px, ${scheme}`);
+            // A name in a table cell wraps between words, never inside one.
+            const broken = await tab.$$eval('td code', (names) =>
+                names.filter((c) => !c.textContent.includes(' ') && c.getClientRects().length > 1).map((c) => c.textContent));
+            assert.deepEqual(broken, [], `${width} px: names broken inside a word`);
             // axe does not weigh borders: a button's must show against the page (3:1).
             const borders = await tab.$$eval('.run button', (buttons) => buttons.map((button) => {
                 const rgb = (color) => color.match(/[\d.]+/g).slice(0, 3).map((c) => {
