@@ -8,29 +8,15 @@
 import { readProgram } from '../page/conversions.mjs';
 import { escape, programView } from '../page/source_view.mjs';
 import { createEditor, goTo, setText, showDiagnostics, textOf } from './editor.mjs';
+import shown from '../page/stream.js';
+
+const { element, stream } = shown;
 
 const timeLimit = 5; // seconds a program may run
 const outputLimit = 100_000; // bytes a program may print
 
 const $ = (selector) => document.querySelector(selector);
 const stored = (name) => `aritmetica-lab:${name}`;
-
-function element(tag, className, ...content) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    e.append(...content);
-    return e;
-}
-
-// As the page shows a stream: the bytes as written, and a last line without
-// its line end marked after it, where a terminal's prompt would follow.
-function stream(text, className) {
-    const block = element('pre', className, element('code', '', text));
-    if (text !== '' && !text.endsWith('\n')) {
-        block.append(element('span', 'no-line-end', ' (no line end)'));
-    }
-    return block;
-}
 
 const seconds = (s) => `${s.toFixed(s < 10 ? 1 : 0)} s`;
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;

@@ -1,7 +1,7 @@
 // The student's page at work. It holds, for each program and each experiment,
 // an empty <div class="run" data-program="..." data-expected="..."> and the
 // program's module, compressed, in base64 (a page opened from disk may not
-// fetch one). This script, inlined after wasi.js:
+// fetch one). This script, inlined after wasi.js and stream.js:
 // - puts a Run button in each place, and under it a region that shows exactly
 //   what the program wrote and whether that is the expected output;
 // - lets a student hide a program's printed lines and guess them first;
@@ -17,22 +17,7 @@
         return new Uint8Array(await new Response(inflated).arrayBuffer());
     }
 
-    function element(tag, className, ...content) {
-        const e = document.createElement(tag);
-        if (className) e.className = className;
-        e.append(...content);
-        return e;
-    }
-
-    // The bytes as written, line ends included. A last line without its line
-    // end is marked after it, where a terminal's prompt would follow.
-    function stream(text, className) {
-        const block = element('pre', className, element('code', '', text));
-        if (text !== '' && !text.endsWith('\n')) {
-            block.append(element('span', 'no-line-end', ' (no line end)'));
-        }
-        return block;
-    }
+    const { element, stream } = shown;
 
     const visible = (text) => JSON.stringify(text).slice(1, -1);
 
