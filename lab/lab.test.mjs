@@ -186,19 +186,30 @@ const memory = () => {
     return `${(rss / 1024).toFixed(0)} MB now, at most ${(peak / 1024).toFixed(0)} MB (the peaks of its ${pids.size} processes added)`;
 };
 
-test('a student changes 300 to 1000: the compiler downloads once, and the program prints 232', async () => {
+// conversioni as it stands, so that a teacher's change to a value changes
+// what the cases expect: the lines that the cases edit, and their values.
+const conversioni = readFileSync(join(golden, '..', 'programs', 'conversioni.cpp'), 'utf8');
+const lineOf = (text) => conversioni.split('\n').findIndex((line) => line.includes(text)) + 1;
+const [trecento, shipped] = conversioni.match(/std::int32_t trecento = (\d+);/);
+const tried = shipped === '1000' ? '300' : '1000';
+const lowByte = String(Number(tried) % 256);
+const [declaredX, x] = conversioni.match(/std::int32_t x = ([^;]*);/);
+
+test(`a student changes ${shipped} to ${tried}: the compiler downloads once, and the program prints ${lowByte}`, async () => {
     await pick('conversioni');
-    await replaceWord('std::int32_t trecento = 300;', '300', '1000');
-    assert.match(await editorText(), /std::int32_t trecento = 1000;/);
+    await replaceWord(trecento, shipped, tried);
+    assert.ok((await editorText()).includes(`std::int32_t trecento = ${tried};`));
     const result = await buildAndRun();
     console.log(`first build: ${result.seconds} s from the press to the output, the compiler's download from this machine included`);
     const packed = compilerFiles().reduce((sum, path) => sum + statSync(join(folder, path)).size, 0);
     console.log(`the compiler's download: ${(packed / 1e6).toFixed(1)} MB in ${compilerFiles().length} files`);
     if (existsSync('/proc')) console.log(`the browser's memory after the first build: ${memory()}`);
     assert.equal(result.messages, null, 'clang says nothing of it');
-    assert.match(result.stdout, /^unsigned char senzasegno = trecento; 232$/m);
+    assert.ok(result.stdout.split('\n').includes(`unsigned char senzasegno = trecento; ${lowByte}`), result.stdout);
     // The marks follow the edit: the value in the note is the new one.
-    assert.match(result.marks[22], /converted from std::int32_t to std::uint8_t: integral conversion\..*Here 1000 becomes 232\./);
+    const note = result.marks[lineOf('senzasegno = trecento;')];
+    assert.match(note, /converted from std::int32_t to std::uint8_t: integral conversion\./);
+    assert.ok(note.includes(`Here ${tried} becomes ${lowByte}.`), note);
 
     const again = await buildAndRun();
     console.log(`second build, the compiler loaded: ${again.seconds} s from the press to the output`);
@@ -211,17 +222,17 @@ test('the edit survives a reload, and the compiler comes from the cache; back to
     await open();
     await tab.waitForFunction(() => /^The compiler is ready/.test(document.querySelector('#status .text').textContent), { timeout: 300_000 });
     console.log(`after a reload, the compiler from the browser's cache is ready in ${((performance.now() - opened) / 1000).toFixed(2)} s`);
-    assert.match(await editorText(), /trecento = 1000;/);
+    assert.ok((await editorText()).includes(`trecento = ${tried};`));
     assert.equal(await tab.$eval('#kept', (p) => p.hidden), false);
     const result = await buildAndRun();
     console.log(`build after a reload, the compiler ready: ${result.seconds} s from the press to the output`);
     assert.equal(compilerFiles().length, fetched, "the compiler's files are not fetched again");
-    assert.match(result.stdout, /trecento; 232$/m);
+    assert.ok(result.stdout.split('\n').includes(`unsigned char senzasegno = trecento; ${lowByte}`), result.stdout);
 
     await tab.click('#original');
-    assert.match(await editorText(), /trecento = 300;/);
+    assert.ok((await editorText()).includes(trecento));
     await open();
-    assert.match(await editorText(), /trecento = 300;/);
+    assert.ok((await editorText()).includes(trecento));
     assert.equal(await tab.$eval('#kept', (p) => p.hidden), true);
 });
 
@@ -230,31 +241,35 @@ test('a missing ; shows clang\'s message on its line, and keeps the edit', async
     await clickAfter('std::int32_t y = x;', ';', 'Backspace');
     const edited = await editorText();
     const result = await buildAndRun();
-    assert.match(result.messages, /^conversioni\.cpp:11:23: error: expected ';' at end of declaration$/m);
+    // Where the ; was: its line, and the column after x.
+    const line = lineOf('std::int32_t y = x;');
+    const column = conversioni.split('\n')[line - 1].indexOf('y = x;') + 6;
+    assert.ok(result.messages.split('\n').includes(`conversioni.cpp:${line}:${column}: error: expected ';' at end of declaration`),
+        result.messages);
     assert.match(result.notes.join('\n'), /clang found errors/);
     assert.equal(result.stdout, null);
     assert.equal(await editorText(), edited, 'the edit is kept');
-    // The message is on line 11 in the editor, and its link leads there.
+    // The message is on its line in the editor, and its link leads there.
     const marked = await tab.$$eval('#editor .cm-line', (lines) =>
         lines.flatMap((l, i) => (l.querySelector('.cm-lintRange-error') ? [i + 1] : [])));
-    assert.deepEqual(marked, [11]);
-    await tab.click('#messages a.at[data-line="11"]');
+    assert.deepEqual(marked, [line]);
+    await tab.click(`#messages a.at[data-line="${line}"]`);
     const active = await tab.$$eval('#editor .cm-line', (lines) => lines.findIndex((l) => l.classList.contains('cm-activeLine')) + 1);
-    assert.equal(active, 11);
+    assert.equal(active, line);
 });
 
 test('std::int64_t x brings the marks that name it', async () => {
     await fresh();
-    await replaceWord('std::int32_t x = 10;', 'int32_t', 'int64_t');
+    await replaceWord(declaredX, 'int32_t', 'int64_t');
     const result = await buildAndRun();
-    assert.match(result.marks[10], /^10, converted from int to std::int64_t/);
-    assert.match(result.marks[11], /^x, converted from std::int64_t to std::int32_t: integral conversion/);
-    assert.match(result.marks[14], /^x, converted from std::int64_t to float: integral to floating/);
+    assert.ok(result.marks[lineOf(declaredX)].startsWith(`${x}, converted from int to std::int64_t`), result.marks[lineOf(declaredX)]);
+    assert.match(result.marks[lineOf('std::int32_t y = x;')], /^x, converted from std::int64_t to std::int32_t: integral conversion/);
+    assert.match(result.marks[lineOf('float z = x;')], /^x, converted from std::int64_t to float: integral to floating/);
 });
 
 test('an endless loop is stopped, and the page answers all along', async () => {
     await fresh();
-    await clickAfter('std::int32_t x = 10;', ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
+    await clickAfter(declaredX, ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
     const pressed = buildAndRun();
     await tab.waitForFunction(() => document.querySelector('#status .text').textContent === 'Running...');
     // While the program runs, the page's own thread is free.
@@ -271,10 +286,10 @@ test('an endless loop is stopped, and the page answers all along', async () => {
 
 test('a program that prints without end is cut, with a note', async () => {
     await fresh();
-    await clickAfter('std::int32_t x = 10;', ';', 'Enter', 'for (;;) std::printf("%d\\n", x);');
+    await clickAfter(declaredX, ';', 'Enter', 'for (;;) std::printf("%d\\n", x);');
     const result = await buildAndRun();
-    assert.equal(result.stdout.length, 100_000);
-    assert.match(result.stdout, /^(10\n)+1?$/);
+    const printed = `${x}\n`;
+    assert.equal(result.stdout, printed.repeat(Math.ceil(100_000 / printed.length)).slice(0, 100_000));
     assert.match(result.notes.join('\n'), /^Cut: the program printed more than 100000 bytes/m);
 });
 

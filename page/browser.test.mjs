@@ -100,29 +100,43 @@ test('each experiment runs its changed program and prints what the lesson says',
     // Each shows its changed line, with the marks of its own source.
     const changed = await tab.$$eval('.changed-line', (blocks) => blocks.map((b) => b.textContent));
     assert.equal(changed.length, experiments.length);
-    assert.ok(changed.some((text) => /converted from std::int32_t to double/.test(text)), changed.join('\n'));
+    const marked = await tab.$$eval('.changed-line .marks li', (marks) => marks.length);
+    assert.ok(marked > 0, `no changed line shows a conversion:\n${changed.join('\n')}`);
     assert.deepEqual(errors, []);
 });
+
+// conversioni as it stands: the lines that declare a variable and that
+// print one, found in its source, and its printed lines.
+const conversioni = readFileSync(join(golden, '..', 'programs', 'conversioni.cpp'), 'utf8').split('\n');
+const lineOf = (pattern) => `conversioni-L${conversioni.findIndex((line) => pattern.test(line)) + 1}`;
+const printedLines = readFileSync(join(golden, 'conversioni.out'), 'utf8').replace(/\n$/, '').split('\n');
+// The line that prints senzasegno, the fourth.
+const senzasegno = printedLines.findIndex((line) => line.includes('senzasegno'));
 
 test('a printed line and its source lines lead to each other, by keyboard and by mouse', async () => {
     const { tab } = await open(pagePath);
     const tied = () => tab.$$eval('#conversioni .tied', (all) => all.map((e) => e.id || e.closest('[id]').id));
-    await tab.focus('#conversioni-out4');
+    const out = `conversioni-out${senzasegno + 1}`;
+    const [trecento, declared, printed] = [/ trecento = /, / senzasegno = /, /printf\(.*senzasegno\)/].map(lineOf);
+    await tab.focus(`#${out}`);
     await tab.keyboard.press('Enter');
-    assert.deepEqual(await tied(), ['conversioni-L21', 'conversioni-L22', 'conversioni-L23', 'conversioni-out4']);
-    await tab.click('#conversioni-L22 a.ln');
-    assert.deepEqual(await tied(), ['conversioni-L22', 'conversioni-out4']);
-    await tab.focus('#conversioni-L10 a.ln');
+    assert.deepEqual(await tied(), [trecento, declared, printed, out]);
+    await tab.click(`#${declared} a.ln`);
+    assert.deepEqual(await tied(), [declared, out]);
+    await tab.focus(`#${lineOf(/ x = /)} a.ln`);
     await tab.keyboard.press('Enter');
-    // x is behind the first two lines.
-    assert.deepEqual(await tied(), ['conversioni-L10', 'conversioni-out1', 'conversioni-out2']);
+    // x is behind the first two lines: y = x and z = x.
+    assert.deepEqual(await tied(), [lineOf(/ x = /), 'conversioni-out1', 'conversioni-out2']);
 });
 
 test('a student guesses the printed values first, and each guess is marked', async () => {
     const { tab } = await open(pagePath);
     await tab.click('#conversioni .buttons button:nth-child(2)');
     assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), false, 'the lines are hidden');
-    const guesses = ['10', '10.000000', '10', '255', '1'];
+    // Each printed value, but one: the value that senzasegno gets, guessed
+    // as if it saturated or kept more than its low byte.
+    const values = printedLines.map((line) => line.split(' ').at(-1));
+    const guesses = values.map((value, k) => (k === senzasegno ? `${value}0` : value));
     // Key by key: every engine's driver presses single characters.
     for (const guess of guesses) {
         for (const key of guess) await tab.keyboard.press(key);
@@ -131,10 +145,11 @@ test('a student guesses the printed values first, and each guess is marked', asy
     await press(tab, 'conversioni');
     const marks = await tab.$$eval('#conversioni .guesses li .mark', (all) =>
         all.map((m) => [m.className, m.textContent, m.querySelector('a').getAttribute('href')]));
-    assert.deepEqual(marks.map(([c]) => c), ['mark right', 'mark right', 'mark right', 'mark wrong', 'mark right']);
-    assert.match(marks[3][1], /Wrong: it printed unsigned char senzasegno = trecento; 44/);
-    const explained = await tab.$eval(marks[3][2], (e) => e.textContent.trim());
-    assert.match(explained, /^unsigned char senzasegno = trecento; 44: 300 is binary/);
+    assert.deepEqual(marks.map(([c]) => c), values.map((_, k) => (k === senzasegno ? 'mark wrong' : 'mark right')));
+    assert.ok(marks[senzasegno][1].includes(`Wrong: it printed ${printedLines[senzasegno]}.`), marks[senzasegno][1]);
+    // Its link leads to the bullet of the lesson that explains that line.
+    const explained = await tab.$eval(marks[senzasegno][2], (e) => e.textContent.trim());
+    assert.ok(explained.startsWith(`${printedLines[senzasegno]}: `), explained);
     assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), true, 'shown again');
 });
 
@@ -159,7 +174,7 @@ test('what shows comes from the embedded module: its status, standard error, mis
     assert.deepEqual(await press(tab, 'conversioni'), {
         stdout: 'out',
         noLineEnd: true,
-        verdict: 'Differs from the expected output on line 1: expected "int y = x; 1", printed "out".',
+        verdict: `Differs from the expected output on line 1: expected ${JSON.stringify(printedLines[0].slice(0, 12))}, printed "out".`,
         stderr: 'err\n',
         status: 'Exit status: 3',
         error: null,

@@ -37,7 +37,7 @@ test('each conversion of conversioni, with the types as the source names them', 
 });
 
 test('a wider x brings marks that name std::int64_t where x is used', () => {
-    const program = changed('conversioni', 'std::int32_t x = 10;', 'std::int64_t x = 10;');
+    const program = changed('conversioni', 'std::int32_t x = ', 'std::int64_t x = ');
     const fromX = marks(program).filter((m) => m.includes(' x '));
     assert.deepEqual(fromX, ['11: x std::int64_t -> std::int32_t', '14: x std::int64_t -> float']);
 });
@@ -64,12 +64,15 @@ test('each printed line is tied to its print and the declarations behind it', ()
     const golden = readFileSync(join(programs, '..', 'tests', 'conversioni.out'), 'utf8');
     const printed = tieOutput(program, golden);
     assert.deepEqual(printed.map((line) => line.prints.map((p) => p.line)), [[12], [15], [19], [23], [26]]);
-    assert.deepEqual(printed[3].parts, [{ text: 'unsigned char senzasegno = trecento; ' }, { value: '44' }]);
+    // The format's own text, then the value, whatever the lesson's values are.
+    const [, text, value] = golden.split('\n')[3].match(/^(.* )(\S+)$/);
+    assert.deepEqual(printed[3].parts, [{ text }, { value }]);
     const view = programView('conversioni', 'programs/conversioni.cpp', program, golden, () => undefined);
     assert.match(view, /id="conversioni-out4" href="#conversioni-L23" data-ties="conversioni-L21 conversioni-L22 conversioni-L23"/);
     // The value a conversion gives, from the source and the printed line.
     const senzasegno = program.conversions.find((c) => c.target === 'senzasegno');
-    assert.match(marksOf(program, senzasegno), /Here <code>300<\/code> becomes <code>44<\/code>\.$/);
+    const trecento = program.declarations.find((d) => d.name === 'trecento').literal;
+    assert.ok(marksOf(program, senzasegno).endsWith(`Here <code>${trecento}</code> becomes <code>${value}</code>.`));
 });
 
 test('a line printed without its line end is still tied', () => {
