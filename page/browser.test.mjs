@@ -147,9 +147,11 @@ test('a student guesses the printed values first, and each guess is marked', asy
         all.map((m) => [m.className, m.textContent, m.querySelector('a').getAttribute('href')]));
     assert.deepEqual(marks.map(([c]) => c), values.map((_, k) => (k === senzasegno ? 'mark wrong' : 'mark right')));
     assert.ok(marks[senzasegno][1].includes(`Wrong: it printed ${printedLines[senzasegno]}.`), marks[senzasegno][1]);
-    // Its link leads to the bullet of the lesson that explains that line.
+    // Its link leads to the bullet of the lesson that explains that line, or
+    // where the lesson has none for it, to the source line that printed it.
     const explained = await tab.$eval(marks[senzasegno][2], (e) => e.textContent.trim());
-    assert.ok(explained.startsWith(`${printedLines[senzasegno]}: `), explained);
+    const printing = lineOf(/printf\(.*senzasegno\)/);
+    assert.ok(explained.startsWith(`${printedLines[senzasegno]}: `) || marks[senzasegno][2] === `#${printing}`, explained);
     assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), true, 'shown again');
 });
 
