@@ -23,9 +23,13 @@ function(write_if_changed path text)
     file(REMOVE "${path}.new")
 endfunction()
 
-function(write_experiments readme source_dir golden_dir out_dir names_var)
+# read_experiments(<readme> <sources dir> <golden dir> <prefix>) reads them
+# without writing: it sets <prefix>_names, and for each name N
+# <prefix>_N_program, <prefix>_N_variable (the one the changed line declares),
+# <prefix>_N_source (the program with that line changed) and <prefix>_N_output
+# (what the README says it prints).
+function(read_experiments readme source_dir golden_dir prefix)
     file(READ "${readme}" text)
-    file(MAKE_DIRECTORY "${out_dir}")
     set(names "")
     set(from 0)
     while(TRUE)
@@ -67,7 +71,6 @@ function(write_experiments readme source_dir golden_dir out_dir names_var)
         endif()
         string(REPLACE "\\" "\\\\" change "${change}")
         string(REGEX REPLACE "${declaration}[^\n]*" "\\1\\2${change}" source "${source}")
-        write_if_changed("${out_dir}/${name}.cpp" "${source}")
 
         # A block always ends its last line; a program that ends its output
         # without one (quoziente) does so in its experiments too.
@@ -76,13 +79,26 @@ function(write_experiments readme source_dir golden_dir out_dir names_var)
         if(NOT golden MATCHES "\n$")
             string(REGEX REPLACE "\n$" "" expected "${expected}")
         endif()
-        write_if_changed("${out_dir}/${name}.out" "${expected}")
         list(APPEND names ${name})
+        set(${prefix}_${name}_program "${program}" PARENT_SCOPE)
+        set(${prefix}_${name}_variable "${variable}" PARENT_SCOPE)
+        set(${prefix}_${name}_source "${source}" PARENT_SCOPE)
+        set(${prefix}_${name}_output "${expected}" PARENT_SCOPE)
     endwhile()
     if(NOT names)
         message(FATAL_ERROR "${readme}: no experiment found")
     endif()
-    set(${names_var} "${names}" PARENT_SCOPE)
+    set(${prefix}_names "${names}" PARENT_SCOPE)
+endfunction()
+
+function(write_experiments readme source_dir golden_dir out_dir names_var)
+    read_experiments("${readme}" "${source_dir}" "${golden_dir}" experiment)
+    file(MAKE_DIRECTORY "${out_dir}")
+    foreach(name IN LISTS experiment_names)
+        write_if_changed("${out_dir}/${name}.cpp" "${experiment_${name}_source}")
+        write_if_changed("${out_dir}/${name}.out" "${experiment_${name}_output}")
+    endforeach()
+    set(${names_var} "${experiment_names}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
