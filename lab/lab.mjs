@@ -8,7 +8,7 @@
 import { readProgram } from '../page/conversions.mjs';
 import { escape, programView } from '../page/source_view.mjs';
 import { createEditor, goTo, setText, showDiagnostics, textOf } from './editor.mjs';
-import shown from '../page/stream.js';
+import shown from '../page/shown.js';
 
 const { element, stream } = shown;
 
@@ -219,13 +219,4 @@ $('#build').addEventListener('click', () => {
 });
 
 // A printed line and the source lines it comes from light up together, as on the page.
-document.addEventListener('click', (event) => {
-    const link = event.target.closest('a[data-ties]');
-    if (!link) return;
-    const program = link.closest('.program');
-    for (const lit of program.querySelectorAll('.tied')) lit.classList.remove('tied');
-    const tied = link.dataset.ties.split(' ').map((id) => document.getElementById(id));
-    for (const e of [link.closest('.line') ?? link, ...tied]) e?.classList.add('tied');
-    event.preventDefault();
-    tied[0]?.scrollIntoView({ block: 'nearest' });
-});
+shown.tieLines(document);

@@ -1,7 +1,7 @@
 // The student's page at work. It holds, for each program and each experiment,
 // an empty <div class="run" data-program="..." data-expected="..."> and the
 // program's module, compressed, in base64 (a page opened from disk may not
-// fetch one). This script, inlined after wasi.js and stream.js:
+// fetch one). This script, inlined after wasi.js and shown.js:
 // - puts a Run button in each place, and under it a region that shows exactly
 //   what the program wrote and whether that is the expected output;
 // - lets a student hide a program's printed lines and guess them first;
@@ -133,14 +133,5 @@
     }
 
     // A printed line and the source lines it comes from light up together.
-    document.addEventListener('click', (event) => {
-        const link = event.target.closest('a[data-ties]');
-        if (!link) return;
-        const program = link.closest('.program');
-        for (const lit of program.querySelectorAll('.tied')) lit.classList.remove('tied');
-        const tied = link.dataset.ties.split(' ').map((id) => document.getElementById(id));
-        for (const e of [link.closest('.line') ?? link, ...tied]) e?.classList.add('tied');
-        event.preventDefault();
-        tied[0]?.scrollIntoView({ block: 'nearest' });
-    });
+    shown.tieLines(document);
 })();
