@@ -4,7 +4,7 @@
 // fetch of one is answered with the file inflated, and its packed bytes are
 // counted for the page's progress bar. Stored under a folder named for the
 // compiler's version, they come from the browser's cache after the first time.
-import { mainOf } from '../page/conversions.mjs';
+import { astFlags, mainOf } from '../page/conversions.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 let compiler;
@@ -112,10 +112,7 @@ onmessage = async ({ data: { type, id, file, source, flags } }) => {
         const built = await clang([...flags, file, '-o', 'program.wasm'], files);
         let main = null;
         if (built.status === 0) {
-            const ast = await clang(
-                [...flags, '-fsyntax-only', '-Xclang', '-ast-dump=json', '-Xclang', '-ast-dump-filter=main', file],
-                files,
-            );
+            const ast = await clang([...flags, ...astFlags, file], files);
             main = ast.status === 0 ? mainOf(ast.stdout) : null;
         }
         // A copy of its own, to hand over to the page without copying again.

@@ -7,14 +7,12 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 // In conversions.mjs, which a browser loads too: the lab reads its own AST.
-import { mainOf } from './conversions.mjs';
-
-export { mainOf };
+import { astFlags, mainOf } from './conversions.mjs';
 
 export function dumpMain(compiler, args) {
     const dump = execFileSync(
         compiler,
-        ['-std=c++17', '-fsyntax-only', '-Xclang', '-ast-dump=json', '-Xclang', '-ast-dump-filter=main', ...args],
+        ['-std=c++17', ...astFlags, ...args],
         { encoding: 'utf8', maxBuffer: 1 << 28 },
     );
     return mainOf(dump);

@@ -1,8 +1,11 @@
 // What a program's source means to the compiler, read from clang's AST of its
-// main function (clang_ast.mjs in node, the lab's worker in a browser): the variables it declares and what each is
-// computed from, the calls to printf and what they pass, and every implicit
+// main function (clang_ast.mjs in node, the lab's worker in a browser): the
+// variables it declares and what each is computed from, the calls to printf and what they pass, and every implicit
 // conversion the compiler inserts. Positions are the AST's byte offsets,
 // turned into lines and columns of the source text.
+
+// What to ask clang for: the AST of main as JSON, after the build's own flags.
+export const astFlags = ['-fsyntax-only', '-Xclang', '-ast-dump=json', '-Xclang', '-ast-dump-filter=main'];
 
 // clang prints one JSON object for each declaration the filter matches, one
 // after another: the definition of main is the one with a body.
