@@ -1,21 +1,50 @@
-# The README's "Try this" experiments, each a program with one line changed.
-# An experiment is a line "<!-- try <program> -->", then a fenced block of one
-# changed line, then a fenced block of what the changed program prints (any
-# plain text may stand between the two). The changed line declares a variable
-# and replaces the one line of the source that declares it, so an experiment
-# that no longer fits its source fails rather than tries nothing.
+# The lesson's "Try this" experiments, each a program of its own: the
+# program with the one line that declares a variable replaced by the
+# experiment's line. Each is built as the programs are, so the lesson shows
+# what they print on every compiler that builds the programs.
 #
-# write_experiments(<readme> <sources dir> <golden dir> <out dir> <names var>)
-# writes <out dir>/<program>-try<k>.cpp and .out, the k-th experiment on that
-# program, and sets <names var> to their names. A file is rewritten only when
-# its text changes, so a configure run does not rebuild what it did not change.
-# Run as a script, it does the same and reports what it found:
-#   cmake -DREADME=<file> -DSOURCE_DIR=<dir> -DGOLDEN_DIR=<dir> -DOUT_DIR=<dir>
-#         -P experiments.cmake
+# Included in developer mode, after the lesson is read into `lesson` (its
+# description, lesson.cmake): sets `experiments` to the names of those that
+# fit their program, each a target with the properties EXPECTED_OUTPUT and
+# LESSON_LINE, and `unfit_experiments` to the others, each with
+# unfit_<name>_message saying why.
+# Run as a script, it makes one experiment's source, or fails saying why:
+#   cmake -D LESSON=<lesson.md> -D NAME=<program>-try<k> -D SOURCE_DIR=<programs>
+#         -D OUT=<file.cpp> -P experiments.cmake
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    cmake_minimum_required(VERSION 3.25)
-endif()
+# Sets <out> to the source of <program> with the line that declares
+# <variable> replaced by <change>, and <out>_line to that line's number; or
+# <error> to why it cannot be.
+function(experiment_source program variable change source_dir out error)
+    set(${out} "" PARENT_SCOPE)
+    set(${out}_line "" PARENT_SCOPE)
+    set(${error} "" PARENT_SCOPE)
+    set(file "${source_dir}/${program}.cpp")
+    if(NOT EXISTS "${file}")
+        set(${error} "there is no program ${program} (programs/${program}.cpp)" PARENT_SCOPE)
+        return()
+    endif()
+    file(READ "${file}" source)
+    # A declaration: a type, the name, then = ( or {; the indentation stays.
+    set(declaration "(^|\n)( *)[A-Za-z_][A-Za-z_:0-9 <>]* ${variable} *[=({]")
+    string(REGEX MATCHALL "${declaration}" found "${source}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+        string(CONCAT message "${count} lines of programs/${program}.cpp declare ${variable}, not one: "
+               "the experiment's line \"${change}\" replaces the one that does")
+        set(${error} "${message}" PARENT_SCOPE)
+        return()
+    endif()
+    string(FIND "${source}" "${found}" at)
+    string(SUBSTRING "${source}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" newlines "${before}${found}")
+    list(LENGTH newlines line)
+    math(EXPR line "${line} + 1")
+    string(REPLACE "\\" "\\\\" change "${change}")
+    string(REGEX REPLACE "${declaration}[^\n]*" "\\1\\2${change}" source "${source}")
+    set(${out} "${source}" PARENT_SCOPE)
+    set(${out}_line ${line} PARENT_SCOPE)
+endfunction()
 
 function(write_if_changed path text)
     file(WRITE "${path}.new" "${text}")
@@ -23,85 +52,64 @@ function(write_if_changed path text)
     file(REMOVE "${path}.new")
 endfunction()
 
-# read_experiments(<readme> <sources dir> <golden dir> <prefix>) reads them
-# without writing: it sets <prefix>_names, and for each name N
-# <prefix>_N_program, <prefix>_N_variable (the one the changed line declares),
-# <prefix>_N_source (the program with that line changed) and <prefix>_N_output
-# (what the README says it prints).
-function(read_experiments readme source_dir golden_dir prefix)
-    file(READ "${readme}" text)
-    set(names "")
-    set(from 0)
-    while(TRUE)
-        string(SUBSTRING "${text}" ${from} -1 rest)
-        string(FIND "${rest}" "<!-- try " at)
-        if(at EQUAL -1)
-            break()
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_minimum_required(VERSION 3.25)
+    include(${CMAKE_CURRENT_LIST_DIR}/lesson.cmake)
+    read_lesson("${LESSON}" lesson)
+    string(JSON count LENGTH "${lesson}" experiments)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        string(JSON name GET "${lesson}" experiments ${i} name)
+        if(name STREQUAL NAME)
+            foreach(field IN ITEMS program variable change line)
+                string(JSON ${field} GET "${lesson}" experiments ${i} ${field})
+            endforeach()
+            experiment_source(${program} ${variable} "${change}" "${SOURCE_DIR}" source error)
+            if(error)
+                # Said whole, on one line, for whoever looks for the place.
+                message("${LESSON}:${line}: ${name}: ${error}")
+                message(FATAL_ERROR "the experiment ${name} does not fit its program")
+            endif()
+            write_if_changed("${OUT}" "${source}")
+            return()
         endif()
-        string(SUBSTRING "${rest}" ${at} -1 rest)
-        if(NOT rest MATCHES
-           "^<!-- try ([a-z]+) -->\r?\n```[a-z]*\r?\n([^`\r\n]*)\r?\n```\r?\n[^`]*```[a-z]*\r?\n([^`]*)```")
-            message(FATAL_ERROR "${readme}: an experiment without its two blocks")
-        endif()
-        set(program "${CMAKE_MATCH_1}")
-        set(change "${CMAKE_MATCH_2}")
-        set(expected "${CMAKE_MATCH_3}")
-        string(LENGTH "${CMAKE_MATCH_0}" length)
-        math(EXPR from "${from} + ${at} + ${length}")
-        if(NOT DEFINED tries_${program})
-            set(tries_${program} 0)
-        endif()
-        math(EXPR tries_${program} "${tries_${program}} + 1")
-        set(name "${program}-try${tries_${program}}")
+    endforeach()
+    message(FATAL_ERROR "${LESSON} has no experiment ${NAME}")
+endif()
 
-        if(NOT EXISTS "${source_dir}/${program}.cpp")
-            message(FATAL_ERROR "${name}: there is no program ${program}")
+set(experiments "")
+set(unfit_experiments "")
+string(JSON count LENGTH "${lesson}" experiments)
+if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        foreach(field IN ITEMS name program variable change output line)
+            string(JSON ${field} GET "${lesson}" experiments ${i} ${field})
+        endforeach()
+        experiment_source(${program} ${variable} "${change}" ${PROJECT_SOURCE_DIR}/programs source error)
+        if(NOT program IN_LIST programs)
+            set(error "${program} is not in the list of programs (CMakeLists.txt)")
         endif()
-        if(NOT change MATCHES "^[A-Za-z_:0-9 ]+ ([A-Za-z_][A-Za-z_0-9]*) *[={]")
-            message(FATAL_ERROR "${name}: \"${change}\" declares no variable")
+        if(error)
+            list(APPEND unfit_experiments ${name})
+            set(unfit_${name}_message "${lesson_source}:${line}: ${name}: ${error}")
+            continue()
         endif()
-        set(variable "${CMAKE_MATCH_1}")
-        file(READ "${source_dir}/${program}.cpp" source)
-        set(declaration "(^|\n)( *)[A-Za-z_:0-9 ]+ ${variable} *[={]")
-        string(REGEX MATCHALL "${declaration}" found "${source}")
-        list(LENGTH found found)
-        if(NOT found EQUAL 1)
-            message(FATAL_ERROR
-                    "${name}: ${found} lines of ${program}.cpp declare ${variable}, not one")
-        endif()
-        string(REPLACE "\\" "\\\\" change "${change}")
-        string(REGEX REPLACE "${declaration}[^\n]*" "\\1\\2${change}" source "${source}")
-
         # A block always ends its last line; a program that ends its output
         # without one (quoziente) does so in its experiments too.
-        string(REPLACE "\r\n" "\n" expected "${expected}")
-        file(READ "${golden_dir}/${program}.out" golden)
+        file(READ ${PROJECT_SOURCE_DIR}/programs/${program}.out golden)
         if(NOT golden MATCHES "\n$")
-            string(REGEX REPLACE "\n$" "" expected "${expected}")
+            string(REGEX REPLACE "\n$" "" output "${output}")
         endif()
-        list(APPEND names ${name})
-        set(${prefix}_${name}_program "${program}" PARENT_SCOPE)
-        set(${prefix}_${name}_variable "${variable}" PARENT_SCOPE)
-        set(${prefix}_${name}_source "${source}" PARENT_SCOPE)
-        set(${prefix}_${name}_output "${expected}" PARENT_SCOPE)
-    endwhile()
-    if(NOT names)
-        message(FATAL_ERROR "${readme}: no experiment found")
-    endif()
-    set(${prefix}_names "${names}" PARENT_SCOPE)
-endfunction()
-
-function(write_experiments readme source_dir golden_dir out_dir names_var)
-    read_experiments("${readme}" "${source_dir}" "${golden_dir}" experiment)
-    file(MAKE_DIRECTORY "${out_dir}")
-    foreach(name IN LISTS experiment_names)
-        write_if_changed("${out_dir}/${name}.cpp" "${experiment_${name}_source}")
-        write_if_changed("${out_dir}/${name}.out" "${experiment_${name}_output}")
+        set(dir ${PROJECT_BINARY_DIR}/experiments)
+        write_if_changed(${dir}/${name}.cpp "${source}")
+        write_if_changed(${dir}/${name}.out "${output}")
+        add_program(${name} ${dir}/${name}.cpp experiments)
+        # Some show on purpose what clang-tidy is there to catch, such as the
+        # integer division of quoziente without its casts.
+        set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" EXPECTED_OUTPUT ${dir}/${name}.out
+                                                 LESSON_LINE ${line} LESSON_PROGRAM ${program}
+                                                 CHANGED_LINE ${source_line})
+        list(APPEND experiments ${name})
     endforeach()
-    set(${names_var} "${experiment_names}" PARENT_SCOPE)
-endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    write_experiments("${README}" "${SOURCE_DIR}" "${GOLDEN_DIR}" "${OUT_DIR}" names)
-    message(STATUS "experiments: ${names}")
 endif()

@@ -11,17 +11,19 @@ set(HANDOUT_LINUX_ARCHIVE ${HANDOUT_LINUX}.tar.gz)
 set(HANDOUT_WINDOWS ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(HANDOUT_WINDOWS_ARCHIVE ${HANDOUT_WINDOWS}.zip)
 
-# The sources and the pictures, which the page, the README and the text of the
-# archives speak of.
+# The sources and the lesson with its pictures, which the page and the text of
+# the archives speak of.
+list(TRANSFORM programs PREPEND ${PROJECT_SOURCE_DIR}/programs/ OUTPUT_VARIABLE program_sources)
+list(TRANSFORM program_sources APPEND .cpp)
 install(FILES ${program_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/programs)
-file(GLOB pictures CONFIGURE_DEPENDS docs/*.svg)
-install(FILES ${pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lesson/pictures/*.svg)
+install(FILES ${lesson_source} DESTINATION ${CMAKE_INSTALL_DOCDIR}/lesson)
+install(FILES ${pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/lesson/pictures)
 
 # An archive's folder is for whoever opens it, a teacher or a student: on top,
 # a text to read first, in the folder's own terms (cmake/handout/), beside the
-# page, the programs and the license. The project's README and HACKING.md are
-# for the project, and stay out (HANDOUT, set by the package presets); an
-# install elsewhere has them, HACKING.md for the README's links.
+# page, the programs and the license. The project's README is for the
+# project, and stays out (HANDOUT, set by the package presets).
 if(HANDOUT)
     # Rows of the text's table of contents: a name, then the description on
     # the first row only. NEWLINE_STYLE does not reach the line ends inside a
@@ -54,24 +56,22 @@ if(HANDOUT)
         list(TRANSFORM programs APPEND .cmd OUTPUT_VARIABLE launchers)
         handout_rows("${executables}" "the programs, ready to run" program_rows)
         handout_rows("${launchers}" "their launchers, to double-click (below)" launcher_rows)
-        configure_file(cmake/handout/READ-ME-FIRST-windows.txt.in READ-ME-FIRST.txt @ONLY
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/handout/READ-ME-FIRST-windows.txt.in READ-ME-FIRST.txt @ONLY
                        NEWLINE_STYLE CRLF)
     else()
         set(line_end "\n")
         handout_rows("${programs}" "the programs, ready to run" program_rows)
-        configure_file(cmake/handout/READ-ME-FIRST-linux.txt.in READ-ME-FIRST.txt @ONLY
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/handout/READ-ME-FIRST-linux.txt.in READ-ME-FIRST.txt @ONLY
                        NEWLINE_STYLE LF)
     endif()
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/READ-ME-FIRST.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
-else()
-    install(FILES HACKING.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # A double-clicked console program closes its window as it ends: beside each
 # .exe, a launcher runs it and then waits for a key. cmd reads it with CRLF.
 if(WIN32)
     foreach(program IN LISTS programs)
-        configure_file(cmake/launcher.cmd.in ${program}.cmd @ONLY NEWLINE_STYLE CRLF)
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/launcher.cmd.in ${program}.cmd @ONLY NEWLINE_STYLE CRLF)
         install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/${program}.cmd
                 DESTINATION ${CMAKE_INSTALL_BINDIR})
     endforeach()

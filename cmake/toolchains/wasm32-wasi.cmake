@@ -12,8 +12,7 @@ set(CMAKE_SYSROOT /usr)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 
 find_program(NODE node REQUIRED)
-cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH cmake_dir)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE} ${cmake_dir}/run-wasi.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE} ${CMAKE_CURRENT_LIST_DIR}/run-wasi.mjs)
 
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

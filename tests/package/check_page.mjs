@@ -7,7 +7,7 @@
 //        <profile folder> <program.out>...
 import { mkdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
-import { launch, missing, openFromDisk } from "../../page/browsers.mjs";
+import { launch, missing, openFromDisk } from "../browser/browsers.mjs";
 
 const [engine, puppeteerDir, pagePath, screenshots, profile, ...goldens] = process.argv.slice(2);
 const reason = missing(engine, puppeteerDir);

@@ -1,0 +1,77 @@
+// Makes the lab's folder, beside the compiler that pack_compiler.mjs put
+// there: the page and its styles, its modules bundled with the editor by
+// esbuild, the page's WASI layer, lab.json (the flags, the compiler, and each
+// program and experiment with its source), and the licenses:
+//   node make_lab.mjs <manifest.json>
+// The manifest (written by web/lab/CMakeLists.txt) names the lab folder, the
+// npm packages' folder, the flags, the lesson's description and each program
+// and experiment with its source.
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [manifestPath] = process.argv.slice(2);
+const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
+const here = dirname(fileURLToPath(import.meta.url));
+const web = join(here, '..');
+const out = manifest.out;
+const read = (path) => readFileSync(path, 'utf8');
+mkdirSync(out, { recursive: true });
+
+const esbuild = createRequire(join(manifest.packages, 'esbuild', 'package.json'))('esbuild');
+await esbuild.build({
+    entryPoints: { lab: join(here, 'lab.mjs'), 'compile.worker': join(here, 'compile.worker.mjs') },
+    outdir: out,
+    bundle: true,
+    format: 'esm',
+    minify: true,
+    nodePaths: [manifest.packages],
+    logLevel: 'warning',
+    // Module scripts and workers, top-level await: what Chromium, Firefox and
+    // Safari of the last two years run.
+    target: ['chrome120', 'firefox115', 'safari16'],
+});
+for (const [from, to] of [
+    [join(here, 'index.html'), 'index.html'],
+    [join(here, 'lab.css'), 'lab.css'],
+    [join(here, 'run.worker.js'), 'run.worker.js'],
+    [join(web, 'runtime', 'wasi.js'), 'wasi.js'],
+    [join(web, 'page', 'style.css'), 'style.css'],
+]) {
+    copyFileSync(from, join(out, to));
+}
+
+// Each program, then its experiments, each named by the line it changes.
+const clang = JSON.parse(read(join(out, 'clang.json')));
+const lesson = JSON.parse(read(manifest.description));
+const programs = manifest.programs.map((p) => {
+    const experiment = lesson.experiments.find((e) => e.name === p.name);
+    const program = experiment?.program ?? p.name;
+    const label = experiment
+        ? `${program}.cpp, try ${p.name.match(/try(\d+)$/)[1]}: ${experiment.change}`
+        : `${program}.cpp`;
+    return { name: p.name, program, label, source: read(p.source) };
+});
+const packed = clang.files.reduce((sum, f) => sum + f.packed, 0);
+writeFileSync(
+    join(out, 'lab.json'),
+    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, programs }, null, 1)}\n`,
+);
+
+// The licenses: the compiler's and the libraries' texts kept in lab/licenses,
+// and each bundled npm package's own.
+const licenses = join(out, 'licenses');
+mkdirSync(licenses, { recursive: true });
+copyFileSync(join(web, '..', 'LICENSE'), join(licenses, 'aritmetica.txt'));
+const list = ['aritmetica.txt: the lab itself'];
+for (const name of readdirSync(join(here, 'licenses')).sort()) {
+    copyFileSync(join(here, 'licenses', name), join(licenses, name));
+    if (name !== 'README.txt') list.push(name);
+}
+for (const pkg of manifest.bundled) {
+    const name = `${pkg.replace(/^@/, '').replace(/\//g, '-')}.txt`;
+    copyFileSync(join(manifest.packages, pkg, 'LICENSE'), join(licenses, name));
+    list.push(`${name}: ${pkg}, in lab.js (the editor)`);
+}
+writeFileSync(join(licenses, 'README.txt'), `${read(join(here, 'licenses', 'README.txt'))}\n${list.map((l) => `- ${l}`).join('\n')}\n`);

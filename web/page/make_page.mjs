@@ -1,0 +1,133 @@
+// Makes the student's page, one HTML file that needs nothing beside it:
+//   node make_page.mjs <manifest.json> <page.html>
+// The manifest (written by web/page/CMakeLists.txt) names the lesson and its
+// description (lesson.json, from cmake/lesson.cmake), cmark-gfm, the template,
+// styles and scripts, the how-to-run text, and for each program and
+// experiment its source, clang's AST of it, its expected output and its
+// WebAssembly module.
+// The page is the lesson through cmark-gfm, so that it never drifts from the
+// text a teacher edits. The description says where each block stands: each
+// program's output block becomes its source, read from the very file that is
+// compiled, with the compiler's conversions marked, beside what it prints and
+// a place for page_controls.js to run it; each experiment's changed line is
+// shown with its marks, and run likewise.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, relative, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { readProgram } from '../model/program.mjs';
+import { escape, programView, sourceLine } from '../model/program_view.mjs';
+
+const [manifestPath, output] = process.argv.slice(2);
+const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
+const read = (path) => readFileSync(path, 'utf8');
+const fail = (message) => {
+    console.error(`make_page: ${message}`);
+    process.exit(1);
+};
+
+const lesson = JSON.parse(read(manifest.description));
+const built = new Map(manifest.programs.map((p) => [p.name, p]));
+const parsed = (p) => readProgram(JSON.parse(read(p.ast)), read(p.source));
+
+// --unsafe keeps the lesson's own HTML (anchors of the words, the values'
+// spans); the text is ours, not a visitor's.
+const markdown = (text) =>
+    execFileSync(manifest.cmark, ['--unsafe', '-e', 'table', '-e', 'autolink'], { input: text, encoding: 'utf8' });
+
+// The lesson's lines, each block that the page shows otherwise put in its
+// place as an HTML comment of its own, <!--@<kind> <name>@-->.
+const lines = read(manifest.lesson).replace(/\r\n/g, '\n').split('\n');
+const place = (from, to, kind, name) => {
+    lines[from - 1] = `<!--@${kind} ${name}@-->`;
+    for (let n = from + 1; n <= to; n++) lines[n - 1] = null;
+};
+lines[lesson.title.line - 1] = null; // the page has the title as its own heading
+for (const p of lesson.programs) {
+    if (!built.has(p.name)) fail(`${lesson.file}:${p.line}: the lesson shows ${p.name}, which is not built`);
+    place(p.line, p.block.to, 'program', p.name);
+}
+for (const e of lesson.experiments) {
+    if (!built.has(e.name)) fail(`${lesson.file}:${e.line}: the experiment ${e.name} is not built`);
+    place(e.line, e.changeBlock.to, 'change', e.name);
+    place(e.block.from, e.block.to, 'printed', e.name);
+}
+// A bullet that explains a printed line gets an id, for a guess to link to.
+const explanations = new Map();
+lesson.explanations.forEach((x, k) => {
+    const id = `why-${k + 1}`;
+    explanations.set(`${x.program}\n${x.text}`, id);
+    lines[x.line - 1] = lines[x.line - 1].replace(/^(- `[^`]+`)/, `$1<!--@why ${id}@-->`);
+});
+// The page's own text, how to run the programs, before the first section.
+const first = lesson.sections[0]?.line ?? lines.length;
+lines[first - 1] = `<!--@how-to-run@-->\n\n${lines[first - 1]}`;
+
+const textOf = (html) =>
+    html.replace(/<[^>]*>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
+
+// Heading ids as the forge makes them, so that the lesson's own links work here.
+function withHeadingIds(html) {
+    return html.replace(/<h([2-4])>(.*?)<\/h\1>/g, (_, level, inner) => {
+        const id = textOf(inner).toLowerCase().replace(/[^\p{L}\p{N} _-]/gu, '').replace(/ /g, '-');
+        return `<h${level} id="${id}">${inner}</h${level}>`;
+    });
+}
+
+let html = withHeadingIds(markdown(lines.filter((line) => line !== null).join('\n')));
+html = html.replace(/<li>(\s*<p>)?(<code>[^<]*<\/code>)<!--@why (why-\d+)@-->/g,
+    (_, p, code, id) => `<li id="${id}">${p ?? ''}${code}`);
+
+// A link or a picture of the lesson, relative to its folder, is made
+// relative to the project's folder, where the page stands among the sources.
+const lessonDir = dirname(resolve(manifest.lesson));
+html = html.replace(/<img src="([^":#]+\.svg)"/g, (_, path) => {
+    const data = readFileSync(resolve(lessonDir, path)).toString('base64');
+    return `<img src="data:image/svg+xml;base64,${data}"`;
+});
+html = html.replace(/<a href="([^":#]+)"/g, (_, path) => `<a href="${relative(manifest.root, resolve(lessonDir, path))}"`);
+
+const why = (program) => (line) => {
+    const id = explanations.get(`${program}\n${line}`);
+    return id ? `#${id}` : undefined;
+};
+html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
+    if (kind === 'how-to-run') return markdown(read(manifest.how_to_run));
+    const p = built.get(name);
+    if (kind === 'program') {
+        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name))}\n`;
+    }
+    const e = lesson.experiments.find((x) => x.name === name);
+    if (kind === 'change') {
+        // The changed line, numbered and marked as in its program.
+        const n = p.changedLine;
+        const line = sourceLine(parsed(p), n, '', `<span class="ln">${n}</span>`);
+        return `<div class="changed-line" role="group" aria-label="The changed line of programs/${e.program}.cpp">` +
+            `<p class="label">In <a href="programs/${e.program}.cpp">programs/${e.program}.cpp</a>, line ${n} becomes:</p>` +
+            `<div class="code">${line}</div></div>\n`;
+    }
+    if (kind === 'printed') {
+        const expected = read(p.expected);
+        return `<pre><code class="language-text">${escape(e.output)}</code></pre>\n` +
+            `<div class="run" data-program="${name}" data-expected="${escape(expected)}"></div>\n`;
+    }
+    return all;
+});
+
+// The modules, compressed: the browser inflates them with DecompressionStream.
+let scripts = '';
+for (const { name, module } of manifest.programs) {
+    const data = gzipSync(readFileSync(module), { level: 9 }).toString('base64');
+    scripts += `<script type="application/wasm+gzip" data-program="${name}">${data}</script>\n`;
+}
+for (const script of manifest.scripts) {
+    scripts += `<script>\n${read(script)}</script>\n`;
+}
+
+const fill = {
+    title: escape(lesson.title.text),
+    style: manifest.styles.map(read).join(''),
+    lesson: html,
+    scripts,
+};
+writeFileSync(output, read(manifest.template).replace(/@([a-z_]+)@/g, (all, key) => fill[key] ?? all));

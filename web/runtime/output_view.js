@@ -1,0 +1,45 @@
+// What the page and the lab show alike: what a program wrote, and its printed
+// lines tied to the source lines they come from. The page inlines this script
+// before page_controls.js; the lab's bundle imports it.
+
+'use strict';
+
+const outputView = (() => {
+    function element(tag, className, ...content) {
+        const e = document.createElement(tag);
+        if (className) e.className = className;
+        e.append(...content);
+        return e;
+    }
+
+    // The bytes as written, line ends included. A last line without its line
+    // end is marked after it, where a terminal's prompt would follow.
+    function stream(text, className) {
+        const block = element('pre', className, element('code', '', text));
+        if (text !== '' && !text.endsWith('\n')) {
+            block.append(element('span', 'no-line-end', ' (no line end)'));
+        }
+        return block;
+    }
+
+    // Selecting a tied line (a link with data-ties) lights it up with the
+    // lines it is tied to, within its program, and brings them into view.
+    function tieLines(root) {
+        root.addEventListener('click', (event) => {
+            const link = event.target.closest('a[data-ties]');
+            if (!link) return;
+            const program = link.closest('.program');
+            for (const lit of program.querySelectorAll('.tied')) lit.classList.remove('tied');
+            const tied = link.dataset.ties.split(' ').map((id) => document.getElementById(id));
+            for (const e of [link.closest('.line') ?? link, ...tied]) e?.classList.add('tied');
+            event.preventDefault();
+            tied[0]?.scrollIntoView({ block: 'nearest' });
+        });
+    }
+
+    return { element, stream, tieLines };
+})();
+
+if (typeof module === 'object') {
+    module.exports = outputView;
+}

@@ -1,0 +1,137 @@
+// The student's page at work. It holds, for each program and each experiment,
+// an empty <div class="run" data-program="..." data-expected="..."> and the
+// program's module, compressed, in base64 (a page opened from disk may not
+// fetch one). This script, inlined after wasi.js and output_view.js:
+// - puts a Run button in each place, and under it a region that shows exactly
+//   what the program wrote and whether that is the expected output;
+// - lets a student hide a program's printed lines and guess them first;
+// - ties each printed line to the source lines it comes from, both ways.
+
+'use strict';
+
+(() => {
+    async function moduleBytes(program) {
+        const embedded = document.querySelector(`script[type="application/wasm+gzip"][data-program="${program}"]`);
+        const packed = Uint8Array.from(atob(embedded.textContent.trim()), (c) => c.charCodeAt(0));
+        const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Uint8Array(await new Response(inflated).arrayBuffer());
+    }
+
+    const { element, stream } = outputView;
+
+    const visible = (text) => JSON.stringify(text).slice(1, -1);
+
+    // Where the printed text first differs from the expected, in words.
+    function verdict(printed, expected) {
+        if (printed === expected) {
+            return element('p', 'verdict same', 'The same bytes as the expected output.');
+        }
+        let at = 0;
+        while (at < printed.length && printed[at] === expected[at]) at++;
+        const line = printed.slice(0, at).split('\n').length;
+        const shown = (text) => (text === '' ? 'nothing' : `"${visible(text.slice(0, 12))}"`);
+        return element(
+            'p',
+            'verdict differs',
+            `Differs from the expected output on line ${line}: expected ${shown(expected.slice(at))}, ` +
+                `printed ${shown(printed.slice(at))}.`,
+        );
+    }
+
+    // Marks each guess right or wrong, and links the explanation of its line.
+    function check(guesses, printed) {
+        const lines = printed.split('\n');
+        for (const guess of guesses.querySelectorAll('li')) {
+            const k = Number(guess.dataset.line);
+            const typed = [...guess.querySelectorAll('input')].map((input) => input.value.trim());
+            const parts = JSON.parse(guess.dataset.parts);
+            const wanted = parts.filter((p) => 'value' in p).map((p) => p.value);
+            const right = lines[k] !== undefined && typed.join('\u0000') === wanted.join('\u0000');
+            const why = element('a', '', 'why');
+            why.href = guess.dataset.why;
+            guess.querySelector('.mark')?.remove();
+            guess.append(
+                element('span', `mark ${right ? 'right' : 'wrong'}`,
+                    right ? ' Right. ' : ` Wrong: it printed ${lines[k] ?? 'nothing'}. `, why),
+            );
+        }
+    }
+
+    async function show(place, result) {
+        const program = place.dataset.program;
+        const shown = [element('p', 'label', 'Printed in this browser:')];
+        try {
+            const { stdout, stderr, status } = await wasi.run(await moduleBytes(program), program);
+            const printed = new TextDecoder().decode(stdout);
+            shown.push(stream(printed, 'stdout'), verdict(printed, place.dataset.expected));
+            if (stderr.length > 0) {
+                shown.push(element('p', 'stderr-label', 'Standard error:'),
+                    stream(new TextDecoder().decode(stderr), 'stderr'));
+            }
+            if (status !== 0) {
+                shown.push(element('p', 'status', `Exit status: ${status}`));
+            }
+            const guesses = place.querySelector('.guesses');
+            if (guesses) {
+                check(guesses, printed);
+                place.closest('.output')?.classList.remove('predicting');
+            }
+        } catch (error) {
+            // A module the page cannot run says why; a trap is a crash.
+            const crashed = error instanceof WebAssembly.RuntimeError;
+            shown.push(element('p', 'error', crashed ? `${program} crashed: ${error.message}` : error.message));
+        }
+        result.replaceChildren(...shown);
+    }
+
+    // Hides the printed lines and asks for each value they print.
+    function predict(place) {
+        const output = place.closest('.output');
+        output.classList.add('predicting');
+        place.querySelector('.guesses')?.remove();
+        const list = element('ol', 'guesses');
+        output.querySelectorAll('pre.expected a.out').forEach((line, k) => {
+            const guess = element('li');
+            guess.dataset.line = k;
+            guess.dataset.parts = line.dataset.parts;
+            guess.dataset.why = line.dataset.why;
+            let field = 0;
+            for (const part of JSON.parse(line.dataset.parts)) {
+                if ('value' in part) {
+                    const input = element('input');
+                    input.type = 'text';
+                    input.size = Math.max(4, part.value.length);
+                    input.setAttribute('aria-label', `line ${k + 1}, value ${++field}`);
+                    guess.append(input);
+                } else {
+                    guess.append(element('code', '', part.text));
+                }
+            }
+            list.append(guess);
+        });
+        place.prepend(element('fieldset', 'guesses', element('legend', '', 'Your guess for each line, then press Run'), list));
+        list.querySelector('input')?.focus();
+    }
+
+    for (const place of document.querySelectorAll('div.run[data-program]')) {
+        const program = place.dataset.program;
+        const button = element('button', '', 'Run ', element('code', '', program));
+        button.type = 'button';
+        const result = element('div', 'result');
+        result.setAttribute('role', 'region');
+        result.setAttribute('aria-label', `What ${program} printed in this browser`);
+        result.setAttribute('aria-live', 'polite');
+        button.addEventListener('click', () => show(place, result));
+        const buttons = element('div', 'buttons', button);
+        if ('predict' in place.dataset) {
+            const guess = element('button', '', 'Predict first');
+            guess.type = 'button';
+            guess.addEventListener('click', () => predict(place));
+            buttons.append(guess);
+        }
+        place.append(buttons, result);
+    }
+
+    // A printed line and the source lines it comes from light up together.
+    outputView.tieLines(document);
+})();
