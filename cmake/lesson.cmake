@@ -18,6 +18,7 @@
 #   - `<printed line>`: ...            a bullet that explains a printed line
 #                                      of the program whose output block
 #                                      came last
+#   ![<text>](<path>)                  a picture
 #   <span|code data-value="<key>" [data-tried="<experiment>"]>text</...>
 #   <span|code data-bits="<key>" [data-tried="<experiment>"]>text</...>
 #                                      a value in the prose: the key says where
@@ -129,7 +130,7 @@ function(read_lesson file out)
     string(REPLACE "\n" ";" lines "${text}")
 
     json_string("${file}" file_json)
-    set(json "{\"file\": ${file_json}, \"title\": null, \"programs\": [], \"experiments\": [], \"values\": [], \"explanations\": [], \"sections\": []}")
+    set(json "{\"file\": ${file_json}, \"title\": null, \"programs\": [], \"experiments\": [], \"values\": [], \"explanations\": [], \"sections\": [], \"pictures\": []}")
     list(LENGTH lines count)
     set(n 0)
     set(skip_to 0)
@@ -200,6 +201,12 @@ function(read_lesson file out)
             fenced_block(${n} other)
             set(skip_to ${other_end})
         else()
+            string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\)" images "${line}")
+            foreach(image IN LISTS images)
+                string(REGEX REPLACE "^.*\\(([^)]+)\\)$" "\\1" path "${image}")
+                json_string("${path}" path)
+                json_append(json pictures "{\"line\": ${n}, \"path\": ${path}}")
+            endforeach()
             if(line MATCHES "^- `([^`]+)`: ")
                 json_string("${CMAKE_MATCH_1}" printed)
                 json_append(json explanations "{\"line\": ${n}, \"program\": \"${section}\", \"text\": ${printed}}")

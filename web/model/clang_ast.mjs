@@ -18,7 +18,7 @@ export function dumpMain(compiler, args) {
     return mainOf(dump);
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
     const [out, compiler, ...args] = process.argv.slice(2);
     writeFileSync(out, JSON.stringify(dumpMain(compiler, args)));
 }

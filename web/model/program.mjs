@@ -72,6 +72,47 @@ function fixedParameters(callee) {
     return list.split(',').length - 1;
 }
 
+const integral = (type) => !/float|double/.test(type);
+
+// The value of a constant initializer, as the variable holds it: a literal,
+// perhaps negated, converted to the variable's type. { number, integral },
+// or undefined for anything else.
+function constantOf(expr) {
+    switch (expr.kind) {
+        case 'IntegerLiteral':
+        case 'CharacterLiteral':
+            return { number: Number(expr.value), integral: true };
+        case 'FloatingLiteral':
+            return { number: Number(expr.value), integral: false };
+        case 'UnaryOperator': {
+            const operand = constantOf(expr.inner[0]);
+            if (!operand || !['-', '+'].includes(expr.opcode)) return undefined;
+            return { ...operand, number: expr.opcode === '-' ? -operand.number : operand.number };
+        }
+        case 'ParenExpr':
+            return constantOf(expr.inner[0]);
+        case 'ImplicitCastExpr': {
+            const from = constantOf(expr.inner[0]);
+            if (!from) return undefined;
+            const to = expr.type.desugaredQualType ?? expr.type.qualType;
+            if (integral(to) && !from.integral) return { number: Math.trunc(from.number), integral: true };
+            if (!integral(to)) return { number: from.number, integral: false };
+            return from;
+        }
+        default:
+            return undefined;
+    }
+}
+
+// The type whose size a sizeof gives, as the source names it.
+function sizeOfType(expr) {
+    const operand = withoutSilentCasts(expr);
+    if (operand.kind !== 'UnaryExprOrTypeTraitExpr' || operand.name !== 'sizeof') return undefined;
+    if (operand.argType) return operand.argType.qualType;
+    const inner = withoutSilentCasts(operand.inner[0]);
+    return inner.kind === 'DeclRefExpr' ? inner.referencedDecl.type.qualType : inner.type.qualType;
+}
+
 export function readProgram(main, source) {
     // TextEncoder, not node's Buffer, so that a browser can read an AST too.
     const bytes = new TextEncoder().encode(source);
@@ -100,6 +141,8 @@ export function readProgram(main, source) {
                 line: lineOf(offsetOf(node.range.begin)),
                 dependsOn: init ? variablesIn(init) : [],
                 literal: value && /Literal$/.test(value.kind) ? textOf(value.range) : undefined,
+                constant: init ? constantOf(init) : undefined,
+                sizeOf: init && init.kind === 'ImplicitCastExpr' ? sizeOfType(init.inner[0]) : init && sizeOfType(init),
             });
         }
         let fixed;
