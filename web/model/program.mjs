@@ -90,7 +90,8 @@ function constantOf(expr) {
             return { ...operand, number: expr.opcode === '-' ? -operand.number : operand.number };
         }
         case 'ParenExpr':
-            return constantOf(expr.inner[0]);
+        case 'InitListExpr':
+            return expr.inner?.length === 1 ? constantOf(expr.inner[0]) : undefined;
         case 'ImplicitCastExpr': {
             const from = constantOf(expr.inner[0]);
             if (!from) return undefined;
@@ -133,7 +134,9 @@ export function readProgram(main, source) {
 
     function walk(node, parent, index) {
         if (node.kind === 'VarDecl') {
-            const init = node.inner?.[0];
+            // x = 10, x(10) and x{10} alike.
+            let init = node.inner?.[0];
+            if (init?.kind === 'InitListExpr' && init.inner?.length === 1) init = init.inner[0];
             const value = init && withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init);
             declarations.push({
                 name: node.name,
