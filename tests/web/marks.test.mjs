@@ -6,22 +6,31 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { dumpMain } from '../../web/model/clang_ast.mjs';
+import { dumpDeclarations } from '../../web/model/clang_ast.mjs';
 import { readProgram } from '../../web/model/program.mjs';
-import { marksOf, programView, tieOutput } from '../../web/model/program_view.mjs';
+import { noteOf } from '../../web/model/notes.mjs';
+import { programView, tieOutput } from '../../web/model/program_view.mjs';
 
 const [programs, work, compiler, ...flags] = process.argv.slice(2);
 mkdirSync(work, { recursive: true });
+
+// A source as clang reads it.
+function read(name, source) {
+    const file = join(work, `${name}.cpp`);
+    writeFileSync(file, source);
+    return readProgram(dumpDeclarations(compiler, [...flags, file]), source);
+}
 
 // The program with `from` replaced by `to`, as clang reads it.
 function changed(name, from = '', to = '') {
     const original = readFileSync(join(programs, `${name}.cpp`), 'utf8');
     assert.ok(original.includes(from), `${name}.cpp has no "${from}"`);
-    const source = original.replace(from, to);
-    const file = join(work, `${name}.cpp`);
-    writeFileSync(file, source);
-    return readProgram(dumpMain(compiler, [...flags, file]), source);
+    return read(name, original.replace(from, to));
 }
+
+// The notes of a small program, as text, each after its line's number.
+const notes = (name, source) =>
+    read(name, source).conversions.map((c) => `${c.line}: ${noteOf(c).replace(/<[^>]+>/g, '')}`);
 const marks = (program) => program.conversions.map((c) => `${c.line}: ${c.text} ${c.from} -> ${c.to}${c.promotion ? ' promoted' : ''}`);
 // The number of the line of <name>.cpp that holds <text>, as it stands: a
 // comment added above it moves it, and the cases follow.
@@ -96,7 +105,7 @@ test('each printed line is tied to its print and the declarations behind it', ()
     // The value a conversion gives, from the source and the printed line.
     const senzasegno = program.conversions.find((c) => c.target === 'senzasegno');
     const trecento = program.declarations.find((d) => d.name === 'trecento').literal;
-    assert.ok(marksOf(program, senzasegno).endsWith(`Here <code>${trecento}</code> becomes <code>${value}</code>.`));
+    assert.ok(noteOf(senzasegno).endsWith(`Here <code>${trecento}</code> becomes <code>${value}</code>.</span>`), noteOf(senzasegno));
 });
 
 test('a line printed without its line end is still tied', () => {
@@ -106,4 +115,75 @@ test('a line printed without its line end is still tied', () => {
     assert.deepEqual(printed.map((line) => [line.text, line.prints.map((p) => p.line)]), [
         [expected, [lineOf('quoziente', 'std::printf(')]],
     ]);
+});
+
+// What each note says must hold for any program a student writes, not only
+// for the lesson's: each case is a small program and the notes it must get.
+const cases = [
+    {
+        name: 'promotions in arithmetic, and the usual arithmetic conversions named',
+        source: '#include <cstdint>\nint main() {\n    std::uint8_t a = 200, b = 100;\n    int c = a + b;\n    return c;\n}\n',
+        expected: [
+            /^4: a, converted from std::uint8_t to int: integral promotion, part of the usual arithmetic conversions, which bring both operands of \+ to one type\. The value does not change\.$/,
+            /^4: b, converted from std::uint8_t to int: integral promotion, part of the usual arithmetic conversions/,
+        ],
+    },
+    {
+        name: 'a floating value outside the integer\'s range is undefined: no result is told',
+        source: 'int main() {\n    float f = 1e10F;\n    int i = f;\n    return i;\n}\n',
+        expected: [
+            /^3: f, converted from float to int: floating-integral conversion\. The fraction is dropped, toward zero\. A value outside the range of int is undefined behaviour\. Here 1e10F is outside the range of int, -2147483648 to 2147483647: the behaviour is undefined, so there is no result to tell\.$/,
+        ],
+    },
+    {
+        name: 'a function besides main, and a static_assert, get their notes',
+        source: 'static_assert(sizeof(float) == 4);\nint tronca(float v) {\n    return v;\n}\nint main() {\n    return tronca(2.5F);\n}\n',
+        expected: [
+            /^1: 4, converted from int to std::size_t: integral conversion, part of the usual arithmetic conversions, which bring both operands of == to one type\./,
+            /^3: v, converted from float to int: floating-integral conversion, to return it from tronca\./,
+        ],
+    },
+    {
+        name: 'the value is the value, not how printf prints it',
+        source: '#include <cstdio>\nint main() {\n    int x = 10;\n    float z = x;\n    std::printf("%f\\n", z);\n}\n',
+        expected: [
+            /^4: x, converted from int to float: floating-integral conversion\. Exact if float has digits enough for the value; .* Here 10 stays 10\.$/,
+            /^5: z, converted from float to double: floating-point promotion, one of the default argument promotions, which every argument after printf's fixed ones undergoes\. The value does not change\.$/,
+        ],
+    },
+    {
+        name: 'no value where the variable may have changed before its use',
+        source: 'int main() {\n    int x = 300;\n    x = x + 1;\n    unsigned char c = x;\n    return c;\n}\n',
+        expected: [/^4: x, converted from int to unsigned char: integral conversion\. An unsigned type of 8 bits keeps the value modulo 2⁸: its low 8 bits\.$/],
+    },
+    {
+        name: 'a bool holds true or false; a wider type holds every value',
+        source: 'int main() {\n    int t = 300;\n    bool b = t;\n    long long w = t;\n    return b + w;\n}\n',
+        expected: [
+            /^3: t, converted from int to bool: boolean conversion\. Zero becomes false, anything else true\. Here 300 becomes true\.$/,
+            /^4: t, converted from int to long long: integral conversion\. Every value of int fits in long long: it stays as it is\. Here 300 stays 300\.$/,
+        ],
+    },
+];
+for (const { name, source, expected } of cases) {
+    test(name, () => {
+        const found = notes('notes', source);
+        for (const pattern of expected) {
+            assert.ok(found.some((note) => pattern.test(note)), `no note matches ${pattern}:\n${found.join('\n')}`);
+        }
+    });
+}
+
+test('the operands of one alias keep it: std::int32_t / std::int32_t is a std::int32_t, as clang 21 names it', () => {
+    const one = changed('quoziente', 'static_cast<double>(dividendo) / static_cast<double>(divisore)', 'dividendo / divisore');
+    assert.deepEqual(marks(one), [`${lineOf('quoziente', 'double quoziente =')}: dividendo / divisore std::int32_t -> double`]);
+});
+
+test('no tie where main branches or loops before it prints: a line is never tied to a print that did not write it', () => {
+    const program = read('loop', '#include <cstdio>\nint main() {\n    for (int i = 0; i < 2; i++) std::printf("%d\\n", i);\n    std::printf("end\\n");\n}\n');
+    assert.deepEqual(tieOutput(program, '0\n1\nend\n').map((l) => l.prints.length), [0, 0, 0]);
+    const straight = read('straight', '#include <cstdio>\nint main() {\n    std::printf("%c\\n", \'A\');\n}\n');
+    assert.deepEqual(tieOutput(straight, 'A\n').map((l) => l.prints.length), [1]);
+    // Output that the formats could not have printed is not tied.
+    assert.deepEqual(tieOutput(straight, 'A\nB\n').map((l) => l.prints.length), [0, 0]);
 });

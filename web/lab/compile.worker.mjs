@@ -1,10 +1,10 @@
 // Compiles the student's source with clang, itself WebAssembly, away from
-// the page's thread, and reads clang's AST of main for the conversion marks.
+// the page's thread, and reads clang's AST of the file for the conversion marks.
 // The compiler's files are stored gzipped (a quarter of their size): each
 // fetch of one is answered with the file inflated, and its packed bytes are
 // counted for the page's progress bar. Stored under a folder named for the
 // compiler's version, they come from the browser's cache after the first time.
-import { astFlags, mainOf } from '../model/program.mjs';
+import { astFlags, declarationsOf } from '../model/program.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 let compiler;
@@ -110,10 +110,10 @@ onmessage = async ({ data: { type, id, file, source, flags } }) => {
         compiler = await load();
         const files = { [file]: source };
         const built = await clang([...flags, file, '-o', 'program.wasm'], files);
-        let main = null;
+        let declarations = null;
         if (built.status === 0) {
             const ast = await clang([...flags, ...astFlags, file], files);
-            main = ast.status === 0 ? mainOf(ast.stdout) : null;
+            declarations = ast.status === 0 ? declarationsOf(JSON.parse(ast.stdout), file) : null;
         }
         // A copy of its own, to hand over to the page without copying again.
         const module = built.files['program.wasm']?.slice();
@@ -124,7 +124,7 @@ onmessage = async ({ data: { type, id, file, source, flags } }) => {
                 status: built.status,
                 messages: built.stderr,
                 module: module?.buffer ?? null,
-                main,
+                declarations,
                 seconds: (performance.now() - started) / 1000,
             },
             module ? [module.buffer] : [],

@@ -157,7 +157,7 @@ function built(data) {
         finish(`${took}: clang stopped at errors.`);
         return;
     }
-    const program = data.main && readProgram(data.main, build.source);
+    const program = data.declarations && readProgram(data.declarations, build.source);
     run(data.module, (result) => {
         build.firstResult = performance.now();
         const printed = result.stdout ? new TextDecoder().decode(result.stdout) : '';

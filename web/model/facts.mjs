@@ -7,13 +7,13 @@
 // that reads them.
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { dumpMain } from './clang_ast.mjs';
+import { dumpDeclarations } from './clang_ast.mjs';
 import { readProgram } from './program.mjs';
 
 function load(source, expected, compiler, flags) {
     const text = readFileSync(source, 'utf8');
     return {
-        model: readProgram(dumpMain(compiler, [...flags, source]), text),
+        model: readProgram(dumpDeclarations(compiler, [...flags, source]), text),
         output: existsSync(expected) ? readFileSync(expected, 'utf8') : '',
     };
 }

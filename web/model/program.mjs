@@ -1,21 +1,46 @@
-// What a program's source means to the compiler, read from clang's AST of its
-// main function (clang_ast.mjs in node, the lab's worker in a browser): the
-// variables it declares and what each is computed from, the calls to printf and what they pass, and every implicit
-// conversion the compiler inserts. Positions are the AST's byte offsets,
-// turned into lines and columns of the source text.
+// What a program's source means to the compiler, read from clang's AST of it
+// (clang_ast.mjs in node, the lab's worker in a browser): every function and
+// declaration the file itself holds, the variables and what each is computed
+// from, the calls to printf and what they pass, and every implicit conversion
+// the compiler inserts, with where it happens, its category as the language
+// names it, and, where the operand's value is known, what it becomes.
+// Positions are the AST's byte offsets, turned into lines and columns of the
+// source text.
 
-// What to ask clang for: the AST of main as JSON, after the build's own flags.
-export const astFlags = ['-fsyntax-only', '-Xclang', '-ast-dump=json', '-Xclang', '-ast-dump-filter=main'];
+// What to ask clang for: the AST of the whole file as JSON, after the build's
+// own flags. The headers' declarations come with it; declarationsOf() keeps
+// the file's own.
+export const astFlags = ['-fsyntax-only', '-Xclang', '-ast-dump=json'];
 
-// clang prints one JSON object for each declaration the filter matches, one
-// after another: the definition of main is the one with a body.
-export function mainOf(dump) {
-    const objects = dump.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text));
-    const main = objects.find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
-    if (!main) {
-        throw new Error('the AST has no definition of main');
+// The top-level declarations that <file> holds (as its name was given to
+// clang), from the AST of the whole translation unit. clang names a file in a
+// location only when it differs from the one named last, in the order it
+// writes them, so the file of each declaration is followed through all the
+// locations before it.
+export function declarationsOf(unit, file) {
+    let last;
+    function follow(node) {
+        if (node === null || typeof node !== 'object') return;
+        if (Array.isArray(node)) {
+            node.forEach(follow);
+            return;
+        }
+        if (typeof node.file === 'string') last = node.file;
+        for (const [key, value] of Object.entries(node)) {
+            // includedFrom names the file that includes this one, not a place.
+            if (key !== 'includedFrom' && key !== 'file') follow(value);
+        }
     }
-    return main;
+    const own = [];
+    for (const decl of unit.inner ?? []) {
+        follow(decl.loc);
+        const at = last;
+        follow(decl.range);
+        follow(decl.inner);
+        if (at === file && !decl.isImplicit) own.push(decl);
+    }
+    if (own.length === 0) throw new Error(`the AST holds no declaration of ${file}`);
+    return own;
 }
 
 // Conversions that teach nothing here: reading a variable, an array or a
@@ -25,21 +50,37 @@ const silent = new Set(['LValueToRValue', 'FunctionToPointerDecay', 'ArrayToPoin
 // A location from a macro (PRId64) has its offset where the macro is used.
 const offsetOf = (loc) => loc.offset ?? loc.expansionLoc?.offset;
 
-// The type as the source names it: clang keeps the alias (std::int32_t) and
-// gives sizeof the type it stands for, which the language calls std::size_t.
-function typeOf(expr) {
-    if (expr.kind === 'UnaryExprOrTypeTraitExpr' && expr.name === 'sizeof') {
-        return 'std::size_t';
-    }
-    return expr.type.qualType;
-}
-
 function withoutSilentCasts(expr) {
-    while (expr.kind === 'ImplicitCastExpr' && silent.has(expr.castKind)) {
+    while (expr?.kind === 'ImplicitCastExpr' && silent.has(expr.castKind)) {
         expr = expr.inner[0];
     }
     return expr;
 }
+const withoutParens = (expr) => {
+    while (expr?.kind === 'ParenExpr') expr = expr.inner[0];
+    return expr;
+};
+
+// The operators whose operands the usual arithmetic conversions bring to a
+// common type. Shifts promote each operand on its own.
+const arithmetic = new Set(['*', '/', '%', '+', '-', '<', '>', '<=', '>=', '==', '!=', '&', '^', '|']);
+
+// The type as the source names it. clang keeps an alias (std::int32_t) where
+// the source writes it, and gives sizeof the type it stands for, which the
+// language calls std::size_t. An operator whose operands have one alias gives
+// it to its result, as clang 21 names it, whatever the clang.
+function typeOf(expr) {
+    expr = withoutParens(withoutSilentCasts(expr));
+    if (expr.kind === 'UnaryExprOrTypeTraitExpr' && expr.name === 'sizeof') return 'std::size_t';
+    if (expr.kind === 'BinaryOperator' && arithmetic.has(expr.opcode) && !/^[<>=!]=?$/.test(expr.opcode)) {
+        const [left, right] = expr.inner.map(typeOf);
+        const canonical = expr.type.desugaredQualType ?? expr.type.qualType;
+        const [l, r] = expr.inner.map((e) => withoutSilentCasts(e));
+        if (left === right && [l, r].every((e) => (e.type.desugaredQualType ?? e.type.qualType) === canonical)) return left;
+    }
+    return expr.type.qualType;
+}
+const canonicalOf = (type) => type.desugaredQualType ?? type.qualType;
 
 function variablesIn(node, names = []) {
     if (node.kind === 'DeclRefExpr' && node.referencedDecl?.kind === 'VarDecl') {
@@ -62,59 +103,128 @@ function stringIn(node) {
     return undefined;
 }
 
-// The number of fixed parameters of a variadic function, from its type
-// "int (const char *, ...)"; undefined if it is not variadic.
-function fixedParameters(callee) {
-    const decl = withoutSilentCasts(callee);
-    const type = decl.kind === 'DeclRefExpr' ? decl.type.qualType : '';
-    const list = type.match(/\((.*)\)\s*$/)?.[1];
-    if (!list || !list.trim().endsWith('...')) return undefined;
-    return list.split(',').length - 1;
+// The function a call calls, if it names one: { name, fixed } with the number
+// of fixed parameters of a variadic function, from its type
+// "int (const char *, ...)".
+function calleeOf(call) {
+    const decl = withoutSilentCasts(call.inner[0]);
+    if (decl?.kind !== 'DeclRefExpr') return undefined;
+    const list = decl.type.qualType.match(/\((.*)\)\s*$/)?.[1];
+    const variadic = list !== undefined && list.trim().endsWith('...');
+    return { name: decl.referencedDecl?.name, id: decl.referencedDecl?.id, fixed: variadic ? list.split(',').length - 1 : undefined };
 }
 
-const integral = (type) => !/float|double/.test(type);
+// Integer types by their canonical names, with their width and sign, on the
+// target the page and the lab run (wasm32: long is 32 bits, as on 64-bit
+// Windows; it is 64 on 64-bit Linux).
+function integerType(canonical, longBits) {
+    const t = canonical.replace(/\b(const|volatile)\b/g, '').trim();
+    const widths = {
+        bool: 1, char: 8, 'signed char': 8, 'unsigned char': 8, short: 16, 'unsigned short': 16,
+        int: 32, 'unsigned int': 32, long: longBits, 'unsigned long': longBits, 'long long': 64,
+        'unsigned long long': 64, wchar_t: 32, char8_t: 8, char16_t: 16, char32_t: 32,
+    };
+    if (!(t in widths)) return undefined;
+    // char is signed on x86 and unsigned on ARM; on wasm32 it is signed.
+    const signed = !/^unsigned|^bool$|^char(8|16|32)_t$/.test(t);
+    return { bits: widths[t], signed, bool: t === 'bool', rank: widths[t] };
+}
+const floatingType = (canonical) => ({ float: 24, double: 53, 'long double': 113 })[canonical.replace(/\bconst\b/g, '').trim()];
 
-// The value of a constant initializer, as the variable holds it: a literal,
-// perhaps negated, converted to the variable's type. { number, integral },
-// or undefined for anything else.
-function constantOf(expr) {
+const rangeOf = ({ bits, signed }) =>
+    signed ? [-(1n << BigInt(bits - 1)), (1n << BigInt(bits - 1)) - 1n] : [0n, (1n << BigInt(bits)) - 1n];
+
+// A constant: { integer: BigInt } or { floating: number }.
+function literalOf(expr) {
     switch (expr.kind) {
         case 'IntegerLiteral':
+            return { integer: BigInt(expr.value) };
         case 'CharacterLiteral':
-            return { number: Number(expr.value), integral: true };
+            return { integer: BigInt(expr.value) };
+        case 'CXXBoolLiteralExpr':
+            return { integer: expr.value ? 1n : 0n };
         case 'FloatingLiteral':
-            return { number: Number(expr.value), integral: false };
-        case 'UnaryOperator': {
-            const operand = constantOf(expr.inner[0]);
-            if (!operand || !['-', '+'].includes(expr.opcode)) return undefined;
-            return { ...operand, number: expr.opcode === '-' ? -operand.number : operand.number };
-        }
-        case 'ParenExpr':
-        case 'InitListExpr':
-            return expr.inner?.length === 1 ? constantOf(expr.inner[0]) : undefined;
-        case 'ImplicitCastExpr': {
-            const from = constantOf(expr.inner[0]);
-            if (!from) return undefined;
-            const to = expr.type.desugaredQualType ?? expr.type.qualType;
-            if (integral(to) && !from.integral) return { number: Math.trunc(from.number), integral: true };
-            if (!integral(to)) return { number: from.number, integral: false };
-            return from;
-        }
+            return { floating: Number(expr.value) };
         default:
             return undefined;
     }
 }
 
-// The type whose size a sizeof gives, as the source names it.
-function sizeOfType(expr) {
-    const operand = withoutSilentCasts(expr);
-    if (operand.kind !== 'UnaryExprOrTypeTraitExpr' || operand.name !== 'sizeof') return undefined;
-    if (operand.argType) return operand.argType.qualType;
-    const inner = withoutSilentCasts(operand.inner[0]);
-    return inner.kind === 'DeclRefExpr' ? inner.referencedDecl.type.qualType : inner.type.qualType;
+// What a value becomes when converted to <to> (canonical type name): the
+// result, or { undefinedBehaviour, range } where the language gives none.
+function convert(value, to, longBits) {
+    const integer = integerType(to, longBits);
+    const precision = floatingType(to);
+    if (integer?.bool) {
+        const zero = 'integer' in value ? value.integer === 0n : value.floating === 0;
+        return { integer: zero ? 0n : 1n, boolean: true };
+    }
+    if (integer) {
+        let n;
+        if ('integer' in value) {
+            n = value.integer;
+        } else {
+            if (!Number.isFinite(value.floating)) return { undefinedBehaviour: true, range: rangeOf(integer) };
+            n = BigInt(Math.trunc(value.floating));
+            const [low, high] = rangeOf(integer);
+            if (n < low || n > high) return { undefinedBehaviour: true, range: rangeOf(integer) };
+            return { integer: n };
+        }
+        const modulus = 1n << BigInt(integer.bits);
+        let kept = ((n % modulus) + modulus) % modulus;
+        if (integer.signed && kept >= modulus / 2n) kept -= modulus;
+        return { integer: kept, wrapped: kept !== n };
+    }
+    if (precision) {
+        const number = 'integer' in value ? Number(value.integer) : value.floating;
+        const result = precision === 24 ? Math.fround(number) : number;
+        if (precision === 24 && Number.isFinite(number) && !Number.isFinite(result)) {
+            return { undefinedBehaviour: true, range: [-3.4028234663852886e38, 3.4028234663852886e38] };
+        }
+        // An integer past 2^53 is beyond what is told here exactly.
+        const exact = 'integer' in value ? BigInt(Math.trunc(result)) === value.integer : result === number;
+        return { floating: result, exact };
+    }
+    return undefined;
 }
 
-export function readProgram(main, source) {
+// The category of a conversion, as the language names it: the integral and
+// floating-point promotions are the conversions from a narrower type to
+// int, and from float to double, whatever the context.
+function categoryOf(castKind, fromCanonical, toCanonical, longBits) {
+    switch (castKind) {
+        case 'IntegralCast': {
+            const from = integerType(fromCanonical, longBits);
+            const promoted = from && from.rank < 32 && /^(unsigned )?int$/.test(toCanonical);
+            return promoted ? 'integral promotion' : 'integral conversion';
+        }
+        case 'FloatingCast':
+            return /^float$/.test(fromCanonical) && /^double$/.test(toCanonical)
+                ? 'floating-point promotion'
+                : 'floating-point conversion';
+        case 'IntegralToFloating':
+        case 'FloatingToIntegral':
+            return 'floating-integral conversion';
+        case 'IntegralToBoolean':
+        case 'FloatingToBoolean':
+        case 'PointerToBoolean':
+        case 'MemberPointerToBoolean':
+            return 'boolean conversion';
+        case 'NullToPointer':
+            return 'null pointer conversion';
+        case 'ConstructorConversion':
+            return 'conversion by a constructor';
+        case 'UserDefinedConversion':
+            return 'user-defined conversion';
+        case 'DerivedToBase':
+        case 'UncheckedDerivedToBase':
+            return 'derived-to-base conversion';
+        default:
+            return castKind.replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase();
+    }
+}
+
+export function readProgram(decls, source, { longBits = 32 } = {}) {
     // TextEncoder, not node's Buffer, so that a browser can read an AST too.
     const bytes = new TextEncoder().encode(source);
     const decode = (from, to) => new TextDecoder().decode(bytes.subarray(from, to));
@@ -128,33 +238,154 @@ export function readProgram(main, source) {
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
     const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
 
+    // A variable keeps the value it was initialized with where every use
+    // of it only reads it: it is never assigned, incremented, or bound to
+    // a reference or a pointer that could change it.
+    const initializers = new Map();
+    const changed = new Set();
+    (function uses(node, parent) {
+        if (node.kind === 'VarDecl' && node.inner?.[0]) initializers.set(node.id, node);
+        if (node.kind === 'DeclRefExpr' && node.referencedDecl?.kind === 'VarDecl') {
+            const read = parent?.kind === 'ImplicitCastExpr' && parent.castKind === 'LValueToRValue';
+            const measured = parent?.kind === 'UnaryExprOrTypeTraitExpr';
+            if (!read && !measured) changed.add(node.referencedDecl.id);
+        }
+        (node.inner ?? []).forEach((child) => uses(child, node));
+    })({ kind: 'TranslationUnitDecl', inner: decls });
+
+    // The constant value of an expression, where the source tells it.
+    const valueOf = (expr, seen = new Set()) => {
+        expr = withoutParens(expr);
+        if (!expr) return undefined;
+        const literal = literalOf(expr);
+        if (literal) return literal;
+        if (expr.kind === 'UnaryOperator' && ['-', '+'].includes(expr.opcode)) {
+            const operand = valueOf(expr.inner[0], seen);
+            if (!operand || expr.opcode === '+') return operand;
+            return 'integer' in operand ? { integer: -operand.integer } : { floating: -operand.floating };
+        }
+        if (expr.kind === 'ImplicitCastExpr') {
+            const from = valueOf(expr.inner[0], seen);
+            if (!from || silent.has(expr.castKind)) return from;
+            const to = convert(from, canonicalOf(expr.type), longBits);
+            return to && !to.undefinedBehaviour ? to : undefined;
+        }
+        if (expr.kind === 'InitListExpr' && expr.inner?.length === 1) return valueOf(expr.inner[0], seen);
+        if (expr.kind === 'DeclRefExpr' && expr.referencedDecl?.kind === 'VarDecl') {
+            const id = expr.referencedDecl.id;
+            const declaration = initializers.get(id);
+            if (!declaration || changed.has(id) || seen.has(id)) return undefined;
+            return valueOf(declaration.inner[0], new Set([...seen, id]));
+        }
+        return undefined;
+    };
+
+    // The literal a value comes from, as the source writes it (1e10F): the
+    // operand's own, or the one its unchanged variable was initialized with.
+    const literalTextOf = (expr) => {
+        expr = withoutParens(expr);
+        if (/Literal$/.test(expr.kind)) return textOf(expr.range);
+        if (expr.kind === 'UnaryOperator' && expr.opcode === '-' && /Literal$/.test(withoutParens(expr.inner[0]).kind)) {
+            return textOf(expr.range);
+        }
+        if (expr.kind === 'DeclRefExpr' && !changed.has(expr.referencedDecl?.id)) {
+            let init = initializers.get(expr.referencedDecl?.id)?.inner?.[0];
+            if (init?.kind === 'InitListExpr' && init.inner?.length === 1) init = init.inner[0];
+            return init ? literalTextOf(withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init)) : undefined;
+        }
+        return undefined;
+    };
+
     const declarations = [];
     const prints = [];
     const conversions = [];
+    let main;
 
-    function walk(node, parent, index) {
-        if (node.kind === 'VarDecl') {
-            // x = 10, x(10) and x{10} alike.
+    // Where a conversion happens: { kind, operator, callee, function }.
+    function contextOf(ancestors, node) {
+        let child = node;
+        for (let i = ancestors.length - 1; i >= 0; i--) {
+            const parent = ancestors[i];
+            if (['ParenExpr', 'ExprWithCleanups', 'MaterializeTemporaryExpr'].includes(parent.kind) ||
+                (parent.kind === 'ImplicitCastExpr' && silent.has(parent.castKind))) {
+                child = parent;
+                continue;
+            }
+            const index = parent.inner?.indexOf(child) ?? -1;
+            switch (parent.kind) {
+                case 'VarDecl':
+                    return { kind: 'initialization', variable: parent.name, style: parent.init };
+                case 'InitListExpr':
+                    if (ancestors[i - 1]?.kind === 'VarDecl') {
+                        return { kind: 'initialization', variable: ancestors[i - 1].name, style: 'list' };
+                    }
+                    return { kind: 'other' };
+                case 'BinaryOperator':
+                    if (parent.opcode === '=') return { kind: 'assignment' };
+                    if (arithmetic.has(parent.opcode)) return { kind: 'arithmetic', operator: parent.opcode };
+                    if (['<<', '>>'].includes(parent.opcode)) return { kind: 'operand', operator: parent.opcode };
+                    if (['&&', '||'].includes(parent.opcode)) return { kind: 'condition', operator: parent.opcode };
+                    return { kind: 'other' };
+                case 'CompoundAssignOperator':
+                    return { kind: 'arithmetic', operator: parent.opcode };
+                case 'UnaryOperator':
+                    return parent.opcode === '!' ? { kind: 'condition', operator: '!' } : { kind: 'operand', operator: parent.opcode };
+                case 'ConditionalOperator':
+                    return index === 0 ? { kind: 'condition', operator: '?:' } : { kind: 'arithmetic', operator: '?:' };
+                case 'IfStmt':
+                case 'WhileStmt':
+                case 'DoStmt':
+                case 'ForStmt':
+                    return { kind: 'condition', statement: parent.kind.replace(/Stmt$/, '').toLowerCase() };
+                case 'ReturnStmt': {
+                    const fn = [...ancestors].reverse().find((a) => a.kind === 'FunctionDecl' || a.kind === 'CXXMethodDecl');
+                    return { kind: 'return', function: fn?.name };
+                }
+                case 'CallExpr':
+                case 'CXXOperatorCallExpr':
+                case 'CXXMemberCallExpr': {
+                    const callee = parent.kind === 'CallExpr' ? calleeOf(parent) : undefined;
+                    if (callee?.fixed !== undefined && index > callee.fixed) return { kind: 'variadic', callee: callee.name };
+                    const name = callee?.name ?? withoutSilentCasts(parent.inner[0])?.referencedDecl?.name ??
+                        withoutSilentCasts(parent.inner[0])?.name;
+                    return { kind: 'argument', callee: name };
+                }
+                default:
+                    return { kind: 'other' };
+            }
+        }
+        return { kind: 'other' };
+    }
+
+    function walk(node, ancestors) {
+        const parent = ancestors.at(-1);
+        if (node.kind === 'FunctionDecl' && node.name === 'main' && node.inner?.some((n) => n.kind === 'CompoundStmt')) {
+            main = node;
+        }
+        const inMain = main && ancestors.includes(main);
+        if (node.kind === 'VarDecl' && inMain) {
             let init = node.inner?.[0];
             if (init?.kind === 'InitListExpr' && init.inner?.length === 1) init = init.inner[0];
             const value = init && withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init);
             declarations.push({
+                id: node.id,
                 name: node.name,
                 type: node.type.qualType,
                 line: lineOf(offsetOf(node.range.begin)),
                 dependsOn: init ? variablesIn(init) : [],
                 literal: value && /Literal$/.test(value.kind) ? textOf(value.range) : undefined,
-                constant: init ? constantOf(init) : undefined,
-                sizeOf: init && init.kind === 'ImplicitCastExpr' ? sizeOfType(init.inner[0]) : init && sizeOfType(init),
+                constant: numberOf(valueOf(init ?? {})),
+                sizeOf: init ? sizeOfType(init) : undefined,
             });
         }
-        let fixed;
-        if (node.kind === 'CallExpr' && (fixed = fixedParameters(node.inner[0])) !== undefined) {
+        let callee;
+        if (node.kind === 'CallExpr' && inMain && (callee = calleeOf(node))?.name === 'printf' && callee.fixed !== undefined) {
             const args = node.inner.slice(1);
             prints.push({
                 line: lineOf(offsetOf(node.range.begin)),
                 format: stringIn(args[0]) ?? '',
-                args: args.slice(fixed).map((arg) => variablesIn(arg)),
+                args: args.slice(callee.fixed).map((arg) => variablesIn(arg)),
+                node,
             });
         }
         // A cast in the source (static_cast) holds its conversion as an
@@ -164,24 +395,93 @@ export function readProgram(main, source) {
             const from = node.inner[0];
             const begin = offsetOf(from.range.begin);
             const operand = withoutSilentCasts(from);
-            const promoted = parent?.kind === 'CallExpr' && (fixed = fixedParameters(parent.inner[0])) !== undefined &&
-                index > fixed;
+            const fromCanonical = canonicalOf(operand.type);
+            const toCanonical = canonicalOf(node.type);
+            const context = contextOf(ancestors, node);
+            // The common type of an operator's operands is named as the
+            // other operand names it, where that one keeps its type.
+            let to = node.type.qualType;
+            if (context.kind === 'arithmetic' && parent?.inner?.length === 2) {
+                const other = parent.inner.find((e) => e !== node && withoutParens(e) !== node);
+                if (other && canonicalOf(withoutSilentCasts(other).type) === toCanonical) to = typeOf(other);
+            }
+            const before = valueOf(from);
+            const after = before && convert(before, toCanonical, longBits);
+            const [fromType, toType] = [integerType(fromCanonical, longBits), integerType(toCanonical, longBits)];
+            const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
+            const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
             conversions.push({
                 line: lineOf(begin),
                 column: columnOf(begin),
                 text: textOf(from.range),
                 from: typeOf(operand),
-                to: node.type.qualType,
-                toCanonical: node.type.desugaredQualType ?? node.type.qualType,
+                to,
+                toCanonical,
                 castKind: node.castKind,
-                promotion: promoted,
-                target: parent?.kind === 'VarDecl' ? parent.name : undefined,
+                category: categoryOf(node.castKind, fromCanonical, toCanonical, longBits),
+                context,
+                promotion: context.kind === 'variadic',
+                target: context.kind === 'initialization' ? context.variable : undefined,
                 variable: operand.kind === 'DeclRefExpr' ? operand.referencedDecl.name : undefined,
-                literal: /Literal$/.test(operand.kind) ? textOf(operand.range) : undefined,
+                literal: literalTextOf(operand),
+                toType,
+                fits,
+                before,
+                after,
             });
         }
-        (node.inner ?? []).forEach((child, i) => walk(child, node, i));
+        (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
-    walk(main, undefined, 0);
-    return { lines: source.replace(/\n$/, '').split('\n'), declarations, prints, conversions };
+    decls.forEach((decl) => walk(decl, []));
+    const definedHere = new Set(
+        decls.filter((d) => d.kind === 'FunctionDecl' && d.inner?.some((n) => n.kind === 'CompoundStmt')).map((d) => d.id),
+    );
+
+    return {
+        lines: source.replace(/\n$/, '').split('\n'),
+        declarations,
+        prints: printsInOrder(main, prints, definedHere),
+        conversions,
+    };
+}
+
+// The prints tie to the printed lines in their order only where main runs
+// them in that order, each once, and nothing else writes before the last:
+// each is a statement of main's body itself, and no statement up to the last
+// one branches, loops, or calls a function of the file or one that writes.
+function printsInOrder(main, prints, definedHere) {
+    const body = main?.inner?.find((n) => n.kind === 'CompoundStmt');
+    if (!body || prints.length === 0) return [];
+    const statements = body.inner ?? [];
+    const statementOf = (print) =>
+        statements.findIndex((s) => s === print.node || (s.kind === 'ExprWithCleanups' && s.inner?.[0] === print.node));
+    const places = prints.map(statementOf);
+    if (places.includes(-1)) return [];
+    const printing = new Set(prints.map((p) => p.node));
+    const branching = /^(IfStmt|ForStmt|WhileStmt|DoStmt|SwitchStmt|GotoStmt|CXXForRangeStmt|CXXTryStmt|ConditionalOperator|CXXOperatorCallExpr|CXXMemberCallExpr|LambdaExpr)$/;
+    const writers = /^(puts|putchar|fputs|fputc|putc|fwrite|fprintf|vprintf|write|perror|exit|abort|quick_exit|_Exit)$/;
+    function writesOrBranches(node) {
+        if (branching.test(node.kind)) return true;
+        if (node.kind === 'BinaryOperator' && ['&&', '||'].includes(node.opcode)) return true;
+        if (node.kind === 'CallExpr' && !printing.has(node)) {
+            const callee = calleeOf(node);
+            if (!callee || writers.test(callee.name ?? '') || definedHere.has(callee.id)) return true;
+        }
+        return (node.inner ?? []).some(writesOrBranches);
+    }
+    if (statements.slice(0, Math.max(...places) + 1).some(writesOrBranches)) return [];
+    return prints.map(({ node, ...print }) => print);
+}
+
+// A constant as values.mjs reckons with it: { number, integral }.
+const numberOf = (value) =>
+    value && ('integer' in value ? { number: Number(value.integer), integral: true } : { number: value.floating, integral: false });
+
+// The type whose size a sizeof gives, as the source names it.
+function sizeOfType(expr) {
+    const operand = withoutSilentCasts(expr.kind === 'ImplicitCastExpr' && !silent.has(expr.castKind) ? expr.inner[0] : expr);
+    if (operand?.kind !== 'UnaryExprOrTypeTraitExpr' || operand.name !== 'sizeof') return undefined;
+    if (operand.argType) return operand.argType.qualType;
+    const inner = withoutParens(withoutSilentCasts(operand.inner[0]));
+    return inner.kind === 'DeclRefExpr' ? inner.referencedDecl.type.qualType : inner.type.qualType;
 }

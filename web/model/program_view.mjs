@@ -2,46 +2,15 @@
 // in words under each line where the compiler inserts a conversion; and its
 // printed lines, each tied to the source line that printed it and to the
 // declarations its values come from. Everything is read from the program as
-// conversions.mjs sees it and from what the program prints.
+// program.mjs sees it (the notes' words are notes.mjs') and from what the
+// program prints.
+
+import { noteOf } from './notes.mjs';
 
 export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-const code = (text) => `<code>${escape(text)}</code>`;
 
-const kinds = {
-    IntegralCast: 'integral conversion',
-    IntegralToFloating: 'integral to floating',
-    FloatingToIntegral: 'floating to integral',
-    IntegralToBoolean: 'to bool',
-    FloatingToBoolean: 'to bool',
-    FloatingCast: 'floating-point conversion',
-};
-const kindOf = (c) =>
-    c.promotion
-        ? 'promotion of a variadic argument'
-        : (kinds[c.castKind] ?? c.castKind.replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase());
-
-// What the rule does to a value, as the lesson says it.
-function ruleOf(c) {
-    if (c.promotion) return `printf receives it as ${code(c.to)}; the value does not change.`;
-    switch (c.castKind) {
-        case 'FloatingToIntegral':
-            return 'The fraction is dropped, toward zero.';
-        case 'IntegralToBoolean':
-        case 'FloatingToBoolean':
-            return 'Zero becomes <code>false</code>, anything else <code>true</code>.';
-        case 'IntegralToFloating':
-            return 'Exact as long as the floating type has digits enough for the value.';
-        case 'IntegralCast':
-            return /^unsigned|^bool$/.test(c.toCanonical)
-                ? 'An unsigned type keeps the value modulo 2<sup>n</sup>, n being its width in bits: the low n bits.'
-                : 'The value stays as it is if the new type can hold it.';
-        default:
-            return '';
-    }
-}
-
-// printf's format as a pattern for the line it prints: one group a conversion.
+// printf's format as a pattern for what it prints: one group a conversion.
 function formatPattern(format) {
     const conversion = /%[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|j|z|t|L)?([diouxXcsfFeEgGp%])/g;
     const values = { c: '([\\s\\S])', s: '(.*?)', f: '(-?(?:\\d+\\.\\d*|inf|nan))', F: '(-?(?:\\d+\\.\\d*|INF|NAN))' };
@@ -53,16 +22,20 @@ function formatPattern(format) {
         pattern += m[1] === '%' ? '%' : (values[m[1]] ?? '(-?[0-9A-Za-z.+-]+)');
         at = m.index + m[0].length;
     }
-    return new RegExp(`^${pattern}${literal(format.slice(at))}$`);
+    return pattern + literal(format.slice(at));
 }
 
-// Ties each printed line to the prints that wrote it (they run in source
-// order: main has no branch) and splits it into the format's own text and
-// the values it printed.
+// Ties each printed line to the prints that wrote it and splits it into the
+// format's own text and the values it printed. Only where the model found
+// the prints in the order they run (program.mjs), and the whole output is
+// what their formats print one after another: a line is never tied to a
+// print that did not write it.
 export function tieOutput(program, output) {
     const lines = output.split('\n');
     if (output.endsWith('\n')) lines.pop();
     const printed = lines.map((text) => ({ text, prints: [], parts: [{ text }] }));
+    const whole = new RegExp(`^${program.prints.map((p) => formatPattern(p.format)).join('')}$`);
+    if (program.prints.length === 0 || !whole.test(output)) return printed;
     let at = 0;
     for (const print of program.prints) {
         const pieces = print.format.split('\n');
@@ -70,11 +43,8 @@ export function tieOutput(program, output) {
             if ((piece !== '' || i < pieces.length - 1) && printed[at + i]) printed[at + i].prints.push(print);
         });
         if (pieces.length <= 2 && printed[at]) {
-            const match = printed[at].text.match(formatPattern(pieces[0]));
-            if (match && printed[at].prints.length === 1) {
-                print.values = match.slice(1);
-                printed[at].parts = splitByValues(pieces[0], match);
-            }
+            const match = printed[at].text.match(new RegExp(`^${formatPattern(pieces[0])}$`));
+            if (match && printed[at].prints.length === 1) printed[at].parts = splitByValues(pieces[0], match);
         }
         at += pieces.length - 1;
     }
@@ -92,31 +62,6 @@ function splitByValues(format, match) {
     }
     if (rest) parts.push({ text: rest });
     return parts;
-}
-
-// The value printed for a variable, where a print passes it alone.
-function printedValue(program, name) {
-    for (const print of program.prints) {
-        const i = print.args.findIndex((names) => names.length === 1 && names[0] === name);
-        if (i !== -1 && print.values) return print.values[i];
-    }
-    return undefined;
-}
-
-function valueOf(program, c) {
-    if (c.promotion || !c.target) return '';
-    const declaration = program.declarations.find((d) => d.name === c.variable);
-    const before = c.literal ?? declaration?.literal;
-    let after = printedValue(program, c.target);
-    // Numbers only: a character and its code say nothing of one another here.
-    const number = /^[-+]?\.?\d/;
-    if (!number.test(before ?? '') || !number.test(after ?? '')) return '';
-    if (/Boolean$/.test(c.castKind)) after = `${after === '0' ? 'false' : 'true'}, printed as ${after}`;
-    return before === after ? ` Here ${code(before)} stays ${code(after)}.` : ` Here ${code(before)} becomes ${code(after)}.`;
-}
-
-export function marksOf(program, c) {
-    return `${code(c.text)}, converted from ${code(c.from)} to ${code(c.to)}: ${kindOf(c)}. ${ruleOf(c)}${valueOf(program, c)}`;
 }
 
 // The declarations a set of variables comes from, and theirs in turn.
@@ -146,7 +91,7 @@ export function sourceLine(program, n, id, number) {
     html += escape(text.slice(at));
     const marks = here.length
         ? `<ul class="marks" aria-label="Conversions the compiler inserts on line ${n}">${here
-              .map((c) => `<li>${marksOf(program, c)}</li>`)
+              .map((c) => `<li>${noteOf(c)}</li>`)
               .join('')}</ul>`
         : '';
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
