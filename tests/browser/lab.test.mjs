@@ -264,7 +264,7 @@ test('std::int64_t x brings the marks that name it', async () => {
     const result = await buildAndRun();
     assert.ok(result.marks[lineOf(declaredX)].startsWith(`${x}, converted from int to std::int64_t`), result.marks[lineOf(declaredX)]);
     assert.match(result.marks[lineOf('std::int32_t y = x;')], /^x, converted from std::int64_t to std::int32_t: integral conversion/);
-    assert.match(result.marks[lineOf('float z = x;')], /^x, converted from std::int64_t to float: integral to floating/);
+    assert.match(result.marks[lineOf('float z = x;')], /^x, converted from std::int64_t to float: floating-integral conversion/);
 });
 
 test('an endless loop is stopped, and the page answers all along', async () => {
