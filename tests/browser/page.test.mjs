@@ -90,15 +90,15 @@ test('each program: its whole source, and Run shows exactly what it wrote', asyn
 test('each experiment runs its changed program and prints what the lesson says', async () => {
     const { tab, errors } = await open(pagePath);
     const experiments = await tab.$$eval('div.run[data-program*="-try"]', (places) =>
-        places.map((p) => ({ name: p.dataset.program, quoted: p.previousElementSibling.textContent })));
+        places.map((p) => ({ name: p.dataset.program, quoted: p.previousElementSibling.querySelector('code').textContent })));
     assert.ok(experiments.length > 0, 'the page has experiments');
     for (const { name, quoted } of experiments) {
         const result = await press(tab, name);
         assert.equal(result.verdict, same, name);
-        assert.equal(result.stdout.replace(/\n?$/, '\n'), quoted, `${name}: prints the block above it`);
+        assert.equal(result.stdout, quoted, `${name}: prints the block above it`);
     }
     // Each shows its changed line, with the marks of its own source.
-    const changed = await tab.$$eval('.changed-line', (blocks) => blocks.map((b) => b.textContent));
+    const changed = await tab.$$eval('.experiment .changed-line', (blocks) => blocks.map((b) => b.textContent));
     assert.equal(changed.length, experiments.length);
     const marked = await tab.$$eval('.changed-line .marks li', (marks) => marks.length);
     assert.ok(marked > 0, `no changed line shows a conversion:\n${changed.join('\n')}`);
@@ -153,6 +153,75 @@ test('a student guesses the printed values first, and each guess is marked', asy
     const printing = lineOf(/printf\(.*senzasegno\)/);
     assert.ok(explained.startsWith(`${printedLines[senzasegno]}: `) || marks[senzasegno][2] === `#${printing}`, explained);
     assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), true, 'shown again');
+});
+
+test('predicting hides every answer: the printed lines, the notes\' values and earlier output; boxes of one width, each named', async () => {
+    const { tab } = await open(pagePath);
+    await press(tab, 'conversioni');
+    await tab.click('#conversioni .buttons button:nth-child(2)');
+    const hidden = await tab.$eval('#conversioni', (program) => {
+        const shown = (e) => e.getClientRects().length > 0;
+        return {
+            expected: shown(program.querySelector('pre.expected')),
+            values: [...program.querySelectorAll('.marks .value')].filter(shown).length,
+            earlier: [...program.querySelectorAll('.result > *')].filter(shown).length,
+        };
+    });
+    assert.deepEqual(hidden, { expected: false, values: 0, earlier: 0 });
+    const boxes = await tab.$$eval('#conversioni .guesses input', (inputs) =>
+        inputs.map((input) => [input.getBoundingClientRect().width, input.labels[0]?.textContent ?? '', input.getAttribute('aria-label')]));
+    assert.equal(new Set(boxes.map(([width]) => width)).size, 1, `widths: ${boxes.map(([w]) => w)}`);
+    assert.ok(boxes.every(([, label, name]) => label !== '' && name.startsWith('line ')), JSON.stringify(boxes));
+    // A program whose format has no text around its values names each box too.
+    await tab.click('#dimensioni .buttons button:nth-child(2)');
+    const named = await tab.$$eval('#dimensioni .guesses .what', (whats) => whats.map((w) => w.textContent));
+    const dimensioni = readFileSync(join(golden, 'dimensioni.cpp'), 'utf8');
+    assert.ok(named.length > 0 && named.every((what) => dimensioni.includes(what)), named.join(' '));
+    // Enter in a box checks the guesses.
+    await tab.focus('#dimensioni .guesses input');
+    await tab.keyboard.press('Enter');
+    await tab.waitForSelector('#dimensioni .guesses .mark');
+});
+
+test('each experiment can be predicted too', async () => {
+    const { tab } = await open(pagePath);
+    const first = await tab.$eval('.experiment', (e) => e.id);
+    await tab.click(`#${first} .buttons button:nth-child(2)`);
+    assert.equal(await tab.$eval(`#${first} pre.expected`, (pre) => pre.getClientRects().length), 0, 'the quoted output is hidden');
+    const values = await tab.$$eval(`#${first} pre.expected .out`, (lines) =>
+        lines.flatMap((l) => JSON.parse(l.dataset.parts).filter((p) => 'value' in p).map((p) => p.value)));
+    for (const value of values) {
+        for (const key of value) await tab.keyboard.press(key);
+        await tab.keyboard.press('Tab');
+    }
+    await press(tab, first);
+    const marks = await tab.$$eval(`#${first} .guesses .mark`, (all) => all.map((m) => m.className));
+    assert.ok(marks.length > 0 && marks.every((c) => c === 'mark right'), marks.join(' '));
+});
+
+test('copying the source copies the code alone; the printed lines can be selected', async () => {
+    const { tab } = await open(pagePath);
+    const copied = await tab.$eval('#quoziente .code', (code) => {
+        const range = document.createRange();
+        range.selectNodeContents(code);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        return getSelection().toString();
+    });
+    const source = readFileSync(join(golden, 'quoziente.cpp'), 'utf8');
+    for (const line of source.split('\n').filter((l) => l.trim() !== '')) {
+        assert.ok(copied.includes(line), `the copy lacks "${line}":\n${copied}`);
+    }
+    assert.doesNotMatch(copied, /^\s*\d+\s*$/m, 'no line of the copy is a line number');
+    const selectable = await tab.$eval('#quoziente pre.expected .out', (line) => getComputedStyle(line).userSelect);
+    assert.notEqual(selectable, 'none');
+});
+
+test('at 1000 px the output stands beside the source', async () => {
+    const { tab } = await open(pagePath);
+    await tab.setViewport({ width: 1000, height: 800 });
+    const [source, output] = await tab.$$eval('#conversioni > section', (s) => s.map((e) => e.getBoundingClientRect().left));
+    assert.ok(output > source, `the output starts at ${output} px, the source at ${source} px`);
 });
 
 // A copy of the page with other modules in place of two of the programs:

@@ -44,22 +44,24 @@ export function tieOutput(program, output) {
         });
         if (pieces.length <= 2 && printed[at]) {
             const match = printed[at].text.match(new RegExp(`^${formatPattern(pieces[0])}$`));
-            if (match && printed[at].prints.length === 1) printed[at].parts = splitByValues(pieces[0], match);
+            if (match && printed[at].prints.length === 1) printed[at].parts = splitByValues(match, print.args);
         }
         at += pieces.length - 1;
     }
     return printed;
 }
 
-function splitByValues(format, match) {
+// A printed line as the format's own text and the values, each with the
+// variables of the argument it comes from (`of`), to name it.
+function splitByValues(match, args) {
     const parts = [];
     let rest = match[0];
-    for (const value of match.slice(1)) {
+    match.slice(1).forEach((value, i) => {
         const at = rest.indexOf(value);
         if (at > 0) parts.push({ text: rest.slice(0, at) });
-        parts.push({ value });
+        parts.push({ value, of: (args[i] ?? []).join(', ') });
         rest = rest.slice(at + value.length);
-    }
+    });
     if (rest) parts.push({ text: rest });
     return parts;
 }
@@ -97,6 +99,18 @@ export function sourceLine(program, n, id, number) {
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
 }
 
+// What a program prints, each line with its values marked for a guess:
+// the expected block of an experiment, whose source the page does not show
+// whole. Each line's "why" is <why>.
+export function expectedView(name, program, output, why) {
+    const lines = tieOutput(program, output)
+        .map((line, k) => `<span class="out" id="${name}-out${k + 1}" data-why="${escape(why)}" ` +
+            `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`)
+        .join('\n');
+    const noLineEnd = output !== '' && !output.endsWith('\n') ? '<span class="no-line-end"> (no line end)</span>' : '';
+    return `<pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>`;
+}
+
 // The whole source beside what the program prints, each tied to the other.
 export function programView(name, file, program, output, explanation) {
     const printed = tieOutput(program, output);
@@ -129,9 +143,13 @@ export function programView(name, file, program, output, explanation) {
             const ties = outputTies[k];
             const printedBy = line.prints[0]?.line ?? 1;
             const why = explanation(line.text) ?? `#${sourceId(printedBy)}`;
-            return `<a class="out" id="${outId(k)}" href="#${sourceId(printedBy)}" ` +
-                `data-ties="${ties.map(sourceId).join(' ')}" data-why="${escape(why)}" ` +
-                `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</a>`;
+            // A span, not a link, so that its text can be selected and copied.
+            const tie = ties.length
+                ? ` role="button" tabindex="0" aria-label="${escape(`${line.text}: show the source lines it comes from`)}" ` +
+                  `data-ties="${ties.map(sourceId).join(' ')}"`
+                : '';
+            return `<span class="out" id="${outId(k)}"${tie} data-why="${escape(why)}" ` +
+                `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`;
         })
         .join('\n');
     const noLineEnd = output !== '' && !output.endsWith('\n') ? '<span class="no-line-end"> (no line end)</span>' : '';

@@ -16,7 +16,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { readProgram } from '../model/program.mjs';
-import { escape, programView, sourceLine } from '../model/program_view.mjs';
+import { escape, expectedView, programView, sourceLine } from '../model/program_view.mjs';
 
 const [manifestPath, output] = process.argv.slice(2);
 const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
@@ -98,18 +98,21 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
         return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name))}\n`;
     }
     const e = lesson.experiments.find((x) => x.name === name);
+    // An experiment: its changed line, numbered and marked as in its
+    // program, the lesson's text, what it prints, and a place to predict
+    // and run it, all in one element, which predicting hides the answers of.
     if (kind === 'change') {
-        // The changed line, numbered and marked as in its program.
         const n = p.changedLine;
-        const line = sourceLine(parsed(p), n, '', `<span class="ln">${n}</span>`);
-        return `<div class="changed-line" role="group" aria-label="The changed line of programs/${e.program}.cpp">` +
+        const line = sourceLine(parsed(p), n, `${name}-L${n}`, `<span class="ln">${n}</span>`);
+        return `<div class="experiment" id="${name}">\n` +
+            `<div class="changed-line" role="group" aria-label="The changed line of programs/${e.program}.cpp">` +
             `<p class="label">In <a href="programs/${e.program}.cpp">programs/${e.program}.cpp</a>, line ${n} becomes:</p>` +
             `<div class="code">${line}</div></div>\n`;
     }
     if (kind === 'printed') {
         const expected = read(p.expected);
-        return `<pre><code class="language-text">${escape(e.output)}</code></pre>\n` +
-            `<div class="run" data-program="${name}" data-expected="${escape(expected)}"></div>\n`;
+        return `${expectedView(name, parsed(p), expected, `#${name}-L${p.changedLine}`)}\n` +
+            `<div class="run" data-program="${name}" data-expected="${escape(expected)}" data-predict></div>\n</div>\n`;
     }
     return all;
 });

@@ -22,18 +22,30 @@ const outputView = (() => {
         return block;
     }
 
-    // Selecting a tied line (a link with data-ties) lights it up with the
-    // lines it is tied to, within its program, and brings them into view.
+    // Selecting a tied line (a line number, or a printed line, with
+    // data-ties) lights it up with the lines it is tied to, within its
+    // program, and brings them into view. A printed line is a span, so that
+    // its text can be selected: a click that ends a selection ties nothing,
+    // and Enter or Space ties it from the keyboard.
     function tieLines(root) {
-        root.addEventListener('click', (event) => {
-            const link = event.target.closest('a[data-ties]');
-            if (!link) return;
+        const tie = (link) => {
             const program = link.closest('.program');
             for (const lit of program.querySelectorAll('.tied')) lit.classList.remove('tied');
             const tied = link.dataset.ties.split(' ').map((id) => document.getElementById(id));
             for (const e of [link.closest('.line') ?? link, ...tied]) e?.classList.add('tied');
-            event.preventDefault();
             tied[0]?.scrollIntoView({ block: 'nearest' });
+        };
+        root.addEventListener('click', (event) => {
+            const link = event.target.closest('[data-ties]');
+            if (!link || String(window.getSelection?.() ?? '') !== '') return;
+            event.preventDefault();
+            tie(link);
+        });
+        root.addEventListener('keydown', (event) => {
+            const link = event.target.closest?.('span[data-ties]');
+            if (!link || (event.key !== 'Enter' && event.key !== ' ')) return;
+            event.preventDefault();
+            tie(link);
         });
     }
 

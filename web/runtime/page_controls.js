@@ -74,7 +74,7 @@
             const guesses = place.querySelector('.guesses');
             if (guesses) {
                 check(guesses, printed);
-                place.closest('.output')?.classList.remove('predicting');
+                place.closest('.program, .experiment')?.classList.remove('predicting');
             }
         } catch (error) {
             // A module the page cannot run says why; a trap is a crash.
@@ -84,13 +84,17 @@
         result.replaceChildren(...shown);
     }
 
-    // Hides the printed lines and asks for each value they print.
-    function predict(place) {
-        const output = place.closest('.output');
-        output.classList.add('predicting');
+    // Hides the printed lines, the values the notes tell and any earlier
+    // output, and asks for each value the lines print, in boxes of one width
+    // (a width would tell the answer's length), each named by what it holds.
+    // Enter in a box runs the program and checks the guesses.
+    function predict(place, run) {
+        const scope = place.closest('.program, .experiment');
+        scope.classList.add('predicting');
         place.querySelector('.guesses')?.remove();
+        place.querySelector('.result')?.replaceChildren();
         const list = element('ol', 'guesses');
-        output.querySelectorAll('pre.expected a.out').forEach((line, k) => {
+        scope.querySelectorAll('pre.expected .out').forEach((line, k) => {
             const guess = element('li');
             guess.dataset.line = k;
             guess.dataset.parts = line.dataset.parts;
@@ -98,18 +102,26 @@
             let field = 0;
             for (const part of JSON.parse(line.dataset.parts)) {
                 if ('value' in part) {
+                    field += 1;
+                    const what = part.of || `value ${field}`;
                     const input = element('input');
                     input.type = 'text';
-                    input.size = Math.max(4, part.value.length);
-                    input.setAttribute('aria-label', `line ${k + 1}, value ${++field}`);
-                    guess.append(input);
+                    input.setAttribute('aria-label', `line ${k + 1}: ${what}`);
+                    input.addEventListener('keydown', (event) => {
+                        if (event.key === 'Enter') {
+                            event.preventDefault();
+                            run();
+                        }
+                    });
+                    guess.append(element('label', 'box', element('span', 'what', what), input));
                 } else {
                     guess.append(element('code', '', part.text));
                 }
             }
             list.append(guess);
         });
-        place.prepend(element('fieldset', 'guesses', element('legend', '', 'Your guess for each line, then press Run'), list));
+        place.prepend(element('fieldset', 'guesses',
+            element('legend', '', 'Your guess for each line, then press Run or Enter'), list));
         list.querySelector('input')?.focus();
     }
 
@@ -121,12 +133,13 @@
         result.setAttribute('role', 'region');
         result.setAttribute('aria-label', `What ${program} printed in this browser`);
         result.setAttribute('aria-live', 'polite');
-        button.addEventListener('click', () => show(place, result));
+        const run = () => show(place, result);
+        button.addEventListener('click', run);
         const buttons = element('div', 'buttons', button);
         if ('predict' in place.dataset) {
             const guess = element('button', '', 'Predict first');
             guess.type = 'button';
-            guess.addEventListener('click', () => predict(place));
+            guess.addEventListener('click', () => predict(place, run));
             buttons.append(guess);
         }
         place.append(buttons, result);
