@@ -35,6 +35,13 @@ file(WRITE ${lesson_json}.new "${lesson}\n")
 file(COPY_FILE ${lesson_json}.new ${lesson_json} ONLY_IF_DIFFERENT)
 file(REMOVE ${lesson_json}.new)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lesson_source})
+# What the lesson's values and pictures are worked out from, in node
+# (web/model/facts.mjs): the description, the programs, the experiments, and
+# the clang++ whose view of each program they take.
+find_program(NODE node)
+find_program(LESSON_CLANG NAMES clang++ clang++-14 DOC "The clang++ whose AST of each program the lesson's checks read")
+set(lesson_facts ${lesson_json} ${PROJECT_SOURCE_DIR}/programs ${PROJECT_BINARY_DIR}/experiments ${LESSON_CLANG}
+                 -std=c++${cxx_standard})
 
 include(${CMAKE_CURRENT_LIST_DIR}/experiments.cmake)
 add_subdirectory(web)

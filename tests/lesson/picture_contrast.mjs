@@ -3,7 +3,7 @@
 // and the dark scheme, all text reaches 4.5:1 against what it is drawn on,
 // and the drawing that carries the lesson (the bit cells, kept and dropped,
 // the byte boxes, the arrows, axes and crosses) reaches 3:1:
-//   node check_picture_contrast.mjs <picture.svg | folder>...
+//   node picture_contrast.mjs <picture.svg | folder>...
 // Colors come from the picture's own <style>: rules outside any @media are
 // the light scheme, and those inside @media (prefers-color-scheme: dark) are
 // added for the dark one. What a text or a shape is drawn on is the last
