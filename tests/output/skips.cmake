@@ -27,11 +27,3 @@ function(skip_output_case stdout runtime)
         skip("node reopens a closed standard output, so nothing is lost")
     endif()
 endfunction()
-
-# For check_pictures.cmake, given where xmllint is, if anywhere.
-function(skip_pictures xmllint)
-    if(NOT xmllint)
-        # docs.pictures: on Windows, and on Linux without libxml2-utils.
-        skip("xmllint is not installed (Debian's libxml2-utils)")
-    endif()
-endfunction()

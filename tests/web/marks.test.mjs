@@ -97,7 +97,7 @@ test('each printed line is tied to its print and the declarations behind it', ()
     const line = at('conversioni');
     // The format's own text, then the value, whatever the lesson's values are.
     const [, text, value] = golden.split('\n')[3].match(/^(.* )(\S+)$/);
-    assert.deepEqual(printed[3].parts, [{ text }, { value }]);
+    assert.deepEqual(printed[3].parts, [{ text }, { value, of: 'senzasegno' }]);
     const view = programView('conversioni', 'programs/conversioni.cpp', program, golden, () => undefined);
     const [declared, stored, printing] = ['std::int32_t trecento =', 'std::uint8_t senzasegno =', '%d\\n", senzasegno'].map(line);
     assert.ok(view.includes(`id="conversioni-out4" href="#conversioni-L${printing}" ` +

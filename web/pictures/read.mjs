@@ -39,7 +39,7 @@ export function sourceLineOf(facts, program, declaration) {
 export function printedLine(facts, program, n) {
     const { model, output } = facts.programs[program];
     const line = tieOutput(model, output)[n - 1];
-    if (!line || line.prints.length !== 1 || !line.prints[0].values) {
+    if (!line || line.prints.length !== 1 || !line.parts.some((part) => 'value' in part)) {
         throw new Error(`line ${n} of programs/${program}.out is not the line of one printf`);
     }
     const [print] = line.prints;
