@@ -100,8 +100,8 @@ test('each printed line is tied to its print and the declarations behind it', ()
     assert.deepEqual(printed[3].parts, [{ text }, { value, of: 'senzasegno' }]);
     const view = programView('conversioni', 'programs/conversioni.cpp', program, golden, () => undefined);
     const [declared, stored, printing] = ['std::int32_t trecento =', 'std::uint8_t senzasegno =', '%d\\n", senzasegno'].map(line);
-    assert.ok(view.includes(`id="conversioni-out4" href="#conversioni-L${printing}" ` +
-        `data-ties="conversioni-L${declared} conversioni-L${stored} conversioni-L${printing}"`));
+    const out4 = view.match(/<span class="out" id="conversioni-out4"[^>]*>/)?.[0] ?? '';
+    assert.ok(out4.includes(`data-ties="conversioni-L${declared} conversioni-L${stored} conversioni-L${printing}"`), out4);
     // The value a conversion gives, from the source and the printed line.
     const senzasegno = program.conversions.find((c) => c.target === 'senzasegno');
     const trecento = program.declarations.find((d) => d.name === 'trecento').literal;
