@@ -1,5 +1,5 @@
-// What a value becomes when it is assigned to a variable of another type.
-// Each assignment is a copy-initialization, so the conversion stays implicit:
+// What a value becomes when it initializes a variable of another type.
+// Each is a copy-initialization, so the conversion stays implicit:
 // braces would make the narrowing ones ill-formed, and a cast would hide them.
 // Each line spells the type the way C does (int, unsigned char, _Bool).
 #include <cstdint>
