@@ -217,6 +217,13 @@ test('copying the source copies the code alone; the printed lines can be selecte
     assert.notEqual(selectable, 'none');
 });
 
+test('the page leads to the lab, or says how to get to it', async () => {
+    const { tab } = await open(pagePath);
+    const link = await tab.$eval('.lab-link', (p) => [p.textContent, p.querySelector('a')?.getAttribute('href') ?? null]);
+    assert.match(link[0], /\blab\b/);
+    if (link[1] === null) assert.match(link[0], /ask your teacher/);
+});
+
 test('at 1000 px the output stands beside the source', async () => {
     const { tab } = await open(pagePath);
     await tab.setViewport({ width: 1000, height: 800 });

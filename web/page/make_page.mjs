@@ -127,8 +127,17 @@ for (const script of manifest.scripts) {
     scripts += `<script>\n${read(script)}</script>\n`;
 }
 
+// The lab, where a student edits a program and builds it: a link where the
+// page was built with its address, else how to get to it.
+const labLink = manifest.lab
+    ? `<p class="lab-link">To change a program and build it yourself, open <a href="${escape(manifest.lab)}">the lab</a>: ` +
+      'the compiler runs in your browser.</p>'
+    : '<p class="lab-link">To change a program and build it yourself, without installing a compiler, ' +
+      'ask your teacher for the address of the lab, a page where the compiler runs in your browser.</p>';
+
 const fill = {
     title: escape(lesson.title.text),
+    lab: labLink,
     style: manifest.styles.map(read).join(''),
     lesson: html,
     scripts,
