@@ -3,6 +3,7 @@
 # must exit with 1 and say what the fault is. One case a check, each on a
 # fault that make_packages.sh made:
 #   must_fail.sh shows-where <archive> <its folder packed by CMake's tar>
+#   must_fail.sh cmake-tar <its folder packed by CMake's tar> <time file> <program>...
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -37,6 +38,14 @@ shows-where)
         expect -F "diffoscope is not installed"
     fi
     expect -Fx "the two builds differ"
+    ;;
+cmake-tar)
+    # CMake's own tar, as CPack 3.25 packs, names the packer as each entry's
+    # owner: each one must be found.
+    run_check check_entries.sh "$@"
+    entries=$(tar --list --file "$1" | wc -l)
+    owners=$(grep -c ": owner .*, not 0/0$" "$out" || true)
+    ((owners == entries)) || fail "$owners of its $entries entries found with another owner than 0/0"
     ;;
 *)
     fail "no such case"
