@@ -4,6 +4,7 @@
 # fault that make_packages.sh made:
 #   must_fail.sh shows-where <archive> <its folder packed by CMake's tar>
 #   must_fail.sh cmake-tar <its folder packed by CMake's tar> <time file> <program>...
+#   must_fail.sh without-pause <launcher without its pause> <golden file>
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -46,6 +47,10 @@ cmake-tar)
     entries=$(tar --list --file "$1" | wc -l)
     owners=$(grep -c ": owner .*, not 0/0$" "$out" || true)
     ((owners == entries)) || fail "$owners of its $entries entries found with another owner than 0/0"
+    ;;
+without-pause)
+    run_check check_launcher.sh "$@"
+    expect -Fx "$1: did not wait for a key while standard input was open"
     ;;
 *)
     fail "no such case"
