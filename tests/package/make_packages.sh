@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the hand-out archives twice, as two rebuilders would, then unpacks the
 # first ones into empty folders for the programs to be run from there:
-#   make_packages.sh <source dir> <work dir> <Linux archive> <Windows archive>
-# with the cmake in CMAKE, else the one on the PATH.
+#   make_packages.sh <cmake> <source dir> <work dir> <Linux archive> <Windows archive>
 # The first build runs in <work dir>/first, as the caller. The second runs a
 # second or more later, in a deeper folder on another file system (tmpfs, in
 # /dev/shm), with umask 002, in another time zone, and, when the caller is
@@ -16,11 +15,11 @@
 # The last two are for tests that must fail.
 set -euo pipefail
 
-source_dir=$1
-work=$2
-linux_archive=$3
-windows_archive=$4
-cmake=${CMAKE:-cmake}
+cmake=$1
+source_dir=$2
+work=$3
+linux_archive=$4
+windows_archive=$5
 
 # Builds both archives in <sources>, with cmake started by the command given.
 build_archives() {
