@@ -1,7 +1,7 @@
 # Hand-out archives for students without a compiler, built by CPack: one folder
 # named after the archive, holding a text to read first, each program in the
-# list of programs, the student's page, the sources and pictures, and the
-# license. A .tar.gz of Linux programs; a .zip of Windows ones, with a
+# list of programs, the student's page, the sources, the lesson with its
+# pictures, and the license. A .tar.gz of Linux programs; a .zip of Windows ones, with a
 # launcher each.
 
 # The archives' names, said here only: the package tests read them too. The
