@@ -12,6 +12,7 @@ import { noteOf } from '../../web/model/notes.mjs';
 import { programView, tieOutput } from '../../web/model/program_view.mjs';
 
 const [programs, work, compiler, ...flags] = process.argv.slice(2);
+const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
 mkdirSync(work, { recursive: true });
 
 // A source as clang reads it.
@@ -98,7 +99,7 @@ test('each printed line is tied to its print and the declarations behind it', ()
     // The format's own text, then the value, whatever the lesson's values are.
     const [, text, value] = golden.split('\n')[3].match(/^(.* )(\S+)$/);
     assert.deepEqual(printed[3].parts, [{ text }, { value, of: 'senzasegno' }]);
-    const view = programView('conversioni', 'programs/conversioni.cpp', program, golden, () => undefined);
+    const view = programView('conversioni', 'programs/conversioni.cpp', program, golden, () => undefined, words);
     const [declared, stored, printing] = ['std::int32_t trecento =', 'std::uint8_t senzasegno =', '%d\\n", senzasegno'].map(line);
     const out4 = view.match(/<span class="out" id="conversioni-out4"[^>]*>/)?.[0] ?? '';
     assert.ok(out4.includes(`data-ties="conversioni-L${declared} conversioni-L${stored} conversioni-L${printing}"`), out4);

@@ -9,8 +9,10 @@ import { readProgram } from '../model/program.mjs';
 import { escape, programView } from '../model/program_view.mjs';
 import { createEditor, goTo, setText, showDiagnostics, textOf } from './editor.mjs';
 import outputView from '../runtime/output_view.js';
+import words from '../words/en.json';
 
 const { element, stream } = outputView;
+outputView.use(words);
 
 const timeLimit = 5; // seconds a program may run
 const outputLimit = 100_000; // bytes a program may print
@@ -197,7 +199,7 @@ function showMarks(program, printed) {
         $('#marks').replaceChildren();
         return;
     }
-    const view = programView('lab', build.file, program, printed, () => undefined);
+    const view = programView('lab', build.file, program, printed, () => undefined, words);
     $('#marks').innerHTML =
         `<h2>The conversions clang inserts in your ${escape(build.file)}</h2>` +
         '<p>Each note under a line is an implicit conversion in clang\'s own view of the source you built. ' +

@@ -7,6 +7,11 @@
 
 import { noteOf } from './notes.mjs';
 
+// Each view takes the words it says in its language, web/words/<code>.json
+// (words.code names the language, for the notes), and fills their
+// {placeholders}.
+const fill = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
+
 export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
@@ -79,7 +84,7 @@ function declarationLines(program, names, seen = new Set()) {
 }
 
 // One source line with its conversions underlined, and the marks under it.
-export function sourceLine(program, n, id, number) {
+export function sourceLine(program, n, id, number, words) {
     const text = program.lines[n - 1];
     const here = program.conversions.filter((c) => c.line === n).sort((a, b) => a.column - b.column);
     let html = '';
@@ -92,8 +97,8 @@ export function sourceLine(program, n, id, number) {
     }
     html += escape(text.slice(at));
     const marks = here.length
-        ? `<ul class="marks" aria-label="Conversions the compiler inserts on line ${n}">${here
-              .map((c) => `<li>${noteOf(c)}</li>`)
+        ? `<ul class="marks" aria-label="${escape(fill(words.view.conversionsOn, { line: n }))}">${here
+              .map((c) => `<li>${noteOf(c, words.code)}</li>`)
               .join('')}</ul>`
         : '';
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
@@ -102,17 +107,18 @@ export function sourceLine(program, n, id, number) {
 // What a program prints, each line with its values marked for a guess:
 // the expected block of an experiment, whose source the page does not show
 // whole. Each line's "why" is <why>.
-export function expectedView(name, program, output, why) {
+export function expectedView(name, program, output, why, words) {
     const lines = tieOutput(program, output)
         .map((line, k) => `<span class="out" id="${name}-out${k + 1}" data-why="${escape(why)}" ` +
             `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`)
         .join('\n');
-    const noLineEnd = output !== '' && !output.endsWith('\n') ? '<span class="no-line-end"> (no line end)</span>' : '';
+    const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${escape(words.view.noLineEnd)}</span>` : '';
     return `<pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>`;
 }
 
 // The whole source beside what the program prints, each tied to the other.
-export function programView(name, file, program, output, explanation) {
+export function programView(name, file, program, output, explanation, words) {
+    const say = (key, values = {}) => escape(fill(words.view[key], values));
     const printed = tieOutput(program, output);
     const sourceId = (n) => `${name}-L${n}`;
     const outId = (k) => `${name}-out${k + 1}`;
@@ -132,9 +138,9 @@ export function programView(name, file, program, output, explanation) {
             const ties = tiesOfLine.get(n);
             const number = ties
                 ? `<a class="ln" href="#${outId(ties[0])}" data-ties="${ties.map(outId).join(' ')}" ` +
-                  `aria-label="line ${n}, printed in output line ${ties.map((k) => k + 1).join(', ')}">${n}</a>`
+                  `aria-label="${say('printedIn', { line: n, lines: ties.map((k) => k + 1).join(', ') })}">${n}</a>`
                 : `<span class="ln" aria-hidden="true">${n}</span>`;
-            return sourceLine(program, n, sourceId(n), number);
+            return sourceLine(program, n, sourceId(n), number, words);
         })
         .join('\n');
 
@@ -145,23 +151,23 @@ export function programView(name, file, program, output, explanation) {
             const why = explanation(line.text) ?? `#${sourceId(printedBy)}`;
             // A span, not a link, so that its text can be selected and copied.
             const tie = ties.length
-                ? ` role="button" tabindex="0" aria-label="${escape(`${line.text}: show the source lines it comes from`)}" ` +
+                ? ` role="button" tabindex="0" aria-label="${say('showSource', { text: line.text })}" ` +
                   `data-ties="${ties.map(sourceId).join(' ')}"`
                 : '';
             return `<span class="out" id="${outId(k)}"${tie} data-why="${escape(why)}" ` +
                 `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`;
         })
         .join('\n');
-    const noLineEnd = output !== '' && !output.endsWith('\n') ? '<span class="no-line-end"> (no line end)</span>' : '';
+    const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${say('noLineEnd')}</span>` : '';
     return `<div class="program" id="${name}">
-<section class="source" aria-label="${escape(file)}, the source">
+<section class="source" aria-label="${say('source', { file })}">
 <p class="label"><a href="${escape(file)}">${escape(file)}</a></p>
 <div class="code">
 ${source}
 </div>
 </section>
-<section class="output" aria-label="What ${escape(name)} prints">
-<p class="label">What it prints</p>
+<section class="output" aria-label="${say('prints', { program: name })}">
+<p class="label">${say('itPrints')}</p>
 <pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>
 <div class="run" data-program="${escape(name)}" data-expected="${escape(output)}" data-predict></div>
 </section>

@@ -27,6 +27,8 @@ const fail = (message) => {
 };
 
 const lesson = JSON.parse(read(manifest.description));
+const words = JSON.parse(read(manifest.words));
+const fillIn = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
 const built = new Map(manifest.programs.map((p) => [p.name, p]));
 const parsed = (p) => readProgram(JSON.parse(read(p.ast)), read(p.source));
 
@@ -95,7 +97,7 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     if (kind === 'how-to-run') return markdown(read(manifest.how_to_run));
     const p = built.get(name);
     if (kind === 'program') {
-        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name))}\n`;
+        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name), words)}\n`;
     }
     const e = lesson.experiments.find((x) => x.name === name);
     // An experiment: its changed line, numbered and marked as in its
@@ -103,15 +105,16 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     // and run it, all in one element, which predicting hides the answers of.
     if (kind === 'change') {
         const n = p.changedLine;
-        const line = sourceLine(parsed(p), n, `${name}-L${n}`, `<span class="ln">${n}</span>`);
+        const line = sourceLine(parsed(p), n, `${name}-L${n}`, `<span class="ln">${n}</span>`, words);
+        const file = `programs/${e.program}.cpp`;
         return `<div class="experiment" id="${name}">\n` +
-            `<div class="changed-line" role="group" aria-label="The changed line of programs/${e.program}.cpp">` +
-            `<p class="label">In <a href="programs/${e.program}.cpp">programs/${e.program}.cpp</a>, line ${n} becomes:</p>` +
+            `<div class="changed-line" role="group" aria-label="${escape(fillIn(words.page.changed, { file }))}">` +
+            `<p class="label">${fillIn(escape(words.page.becomes), { file: `<a href="${file}">${file}</a>`, line: n })}</p>` +
             `<div class="code">${line}</div></div>\n`;
     }
     if (kind === 'printed') {
         const expected = read(p.expected);
-        return `${expectedView(name, parsed(p), expected, `#${name}-L${p.changedLine}`)}\n` +
+        return `${expectedView(name, parsed(p), expected, `#${name}-L${p.changedLine}`, words)}\n` +
             `<div class="run" data-program="${name}" data-expected="${escape(expected)}" data-predict></div>\n</div>\n`;
     }
     return all;
@@ -123,6 +126,8 @@ for (const { name, module } of manifest.programs) {
     const data = gzipSync(readFileSync(module), { level: 9 }).toString('base64');
     scripts += `<script type="application/wasm+gzip" data-program="${name}">${data}</script>\n`;
 }
+// The page's words, for its scripts, before them.
+scripts += `<script>\nconst words = ${JSON.stringify({ code: words.code, page: words.page, view: words.view })};\n</script>\n`;
 for (const script of manifest.scripts) {
     scripts += `<script>\n${read(script)}</script>\n`;
 }
@@ -130,12 +135,11 @@ for (const script of manifest.scripts) {
 // The lab, where a student edits a program and builds it: a link where the
 // page was built with its address, else how to get to it.
 const labLink = manifest.lab
-    ? `<p class="lab-link">To change a program and build it yourself, open <a href="${escape(manifest.lab)}">the lab</a>: ` +
-      'the compiler runs in your browser.</p>'
-    : '<p class="lab-link">To change a program and build it yourself, without installing a compiler, ' +
-      'ask your teacher for the address of the lab, a page where the compiler runs in your browser.</p>';
+    ? `<p class="lab-link">${fillIn(escape(words.page.lab), { lab: `<a href="${escape(manifest.lab)}">${escape(words.page.labName)}</a>` })}</p>`
+    : `<p class="lab-link">${escape(words.page.noLab)}</p>`;
 
 const fill = {
+    language: words.code,
     title: escape(lesson.title.text),
     lab: labLink,
     style: manifest.styles.map(read).join(''),

@@ -5,6 +5,16 @@
 'use strict';
 
 const outputView = (() => {
+    // The page's words, in its language (web/words/<language>.json): the
+    // page defines them before this script; the lab passes them to use().
+    let said = typeof words === 'object' ? words : null;
+    const use = (w) => {
+        said = w;
+    };
+    // A text of the words with its {placeholders} filled.
+    const fill = (template, values = {}) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
+    const say = (path, values) => fill(path.split('.').reduce((w, key) => w[key], said), values);
+
     function element(tag, className, ...content) {
         const e = document.createElement(tag);
         if (className) e.className = className;
@@ -17,7 +27,7 @@ const outputView = (() => {
     function stream(text, className) {
         const block = element('pre', className, element('code', '', text));
         if (text !== '' && !text.endsWith('\n')) {
-            block.append(element('span', 'no-line-end', ' (no line end)'));
+            block.append(element('span', 'no-line-end', say('view.noLineEnd')));
         }
         return block;
     }
@@ -49,7 +59,7 @@ const outputView = (() => {
         });
     }
 
-    return { element, stream, tieLines };
+    return { element, stream, tieLines, fill, say, use };
 })();
 
 if (typeof module === 'object') {

@@ -17,25 +17,21 @@
         return new Uint8Array(await new Response(inflated).arrayBuffer());
     }
 
-    const { element, stream } = outputView;
+    const { element, stream, say } = outputView;
 
     const visible = (text) => JSON.stringify(text).slice(1, -1);
 
     // Where the printed text first differs from the expected, in words.
     function verdict(printed, expected) {
         if (printed === expected) {
-            return element('p', 'verdict same', 'The same bytes as the expected output.');
+            return element('p', 'verdict same', say('page.same'));
         }
         let at = 0;
         while (at < printed.length && printed[at] === expected[at]) at++;
         const line = printed.slice(0, at).split('\n').length;
-        const shown = (text) => (text === '' ? 'nothing' : `"${visible(text.slice(0, 12))}"`);
-        return element(
-            'p',
-            'verdict differs',
-            `Differs from the expected output on line ${line}: expected ${shown(expected.slice(at))}, ` +
-                `printed ${shown(printed.slice(at))}.`,
-        );
+        const shown = (text) => (text === '' ? say('page.nothing') : `"${visible(text.slice(0, 12))}"`);
+        return element('p', 'verdict differs',
+            say('page.differs', { line, expected: shown(expected.slice(at)), printed: shown(printed.slice(at)) }));
     }
 
     // Marks each guess right or wrong, and links the explanation of its line.
@@ -47,29 +43,29 @@
             const parts = JSON.parse(guess.dataset.parts);
             const wanted = parts.filter((p) => 'value' in p).map((p) => p.value);
             const right = lines[k] !== undefined && typed.join('\u0000') === wanted.join('\u0000');
-            const why = element('a', '', 'why');
+            const why = element('a', '', say('page.why'));
             why.href = guess.dataset.why;
             guess.querySelector('.mark')?.remove();
             guess.append(
                 element('span', `mark ${right ? 'right' : 'wrong'}`,
-                    right ? ' Right. ' : ` Wrong: it printed ${lines[k] ?? 'nothing'}. `, why),
+                    right ? say('page.right') : say('page.wrong', { line: lines[k] ?? say('page.nothing') }), why),
             );
         }
     }
 
     async function show(place, result) {
         const program = place.dataset.program;
-        const shown = [element('p', 'label', 'Printed in this browser:')];
+        const shown = [element('p', 'label', say('page.printed'))];
         try {
             const { stdout, stderr, status } = await wasi.run(await moduleBytes(program), program);
             const printed = new TextDecoder().decode(stdout);
             shown.push(stream(printed, 'stdout'), verdict(printed, place.dataset.expected));
             if (stderr.length > 0) {
-                shown.push(element('p', 'stderr-label', 'Standard error:'),
+                shown.push(element('p', 'stderr-label', say('page.stderr')),
                     stream(new TextDecoder().decode(stderr), 'stderr'));
             }
             if (status !== 0) {
-                shown.push(element('p', 'status', `Exit status: ${status}`));
+                shown.push(element('p', 'status', say('page.status', { status })));
             }
             const guesses = place.querySelector('.guesses');
             if (guesses) {
@@ -79,7 +75,7 @@
         } catch (error) {
             // A module the page cannot run says why; a trap is a crash.
             const crashed = error instanceof WebAssembly.RuntimeError;
-            shown.push(element('p', 'error', crashed ? `${program} crashed: ${error.message}` : error.message));
+            shown.push(element('p', 'error', crashed ? say('page.crashed', { program, message: error.message }) : error.message));
         }
         result.replaceChildren(...shown);
     }
@@ -103,10 +99,10 @@
             for (const part of JSON.parse(line.dataset.parts)) {
                 if ('value' in part) {
                     field += 1;
-                    const what = part.of || `value ${field}`;
+                    const what = part.of || say('page.value', { n: field });
                     const input = element('input');
                     input.type = 'text';
-                    input.setAttribute('aria-label', `line ${k + 1}: ${what}`);
+                    input.setAttribute('aria-label', say('page.box', { line: k + 1, what }));
                     input.addEventListener('keydown', (event) => {
                         if (event.key === 'Enter') {
                             event.preventDefault();
@@ -121,23 +117,23 @@
             list.append(guess);
         });
         place.prepend(element('fieldset', 'guesses',
-            element('legend', '', 'Your guess for each line, then press Run or Enter'), list));
+            element('legend', '', say('page.guess')), list));
         list.querySelector('input')?.focus();
     }
 
     for (const place of document.querySelectorAll('div.run[data-program]')) {
         const program = place.dataset.program;
-        const button = element('button', '', 'Run ', element('code', '', program));
+        const button = element('button', '', say('page.run'), element('code', '', program));
         button.type = 'button';
         const result = element('div', 'result');
         result.setAttribute('role', 'region');
-        result.setAttribute('aria-label', `What ${program} printed in this browser`);
+        result.setAttribute('aria-label', say('page.region', { program }));
         result.setAttribute('aria-live', 'polite');
         const run = () => show(place, result);
         button.addEventListener('click', run);
         const buttons = element('div', 'buttons', button);
         if ('predict' in place.dataset) {
-            const guess = element('button', '', 'Predict first');
+            const guess = element('button', '', say('page.predict'));
             guess.type = 'button';
             guess.addEventListener('click', () => predict(place, run));
             buttons.append(guess);
