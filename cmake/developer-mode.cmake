@@ -25,16 +25,38 @@ foreach(program IN LISTS programs)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/programs)
 
+# The lesson in each language, the first the one whose experiments are
+# written by hand: the translations show the same programs and experiments,
+# which `cmake --build <build> --target lesson` writes into them.
+set(lessons en lesson/lesson.md it lesson/lezione.md)
+
 # The lesson, read once, into the description that the build, the checks,
-# the page and the lab read.
+# the page and the lab read: the first language's, with the others'
+# under "translations".
 include(${CMAKE_CURRENT_LIST_DIR}/lesson.cmake)
-set(lesson_source ${PROJECT_SOURCE_DIR}/lesson/lesson.md)
 set(lesson_json ${PROJECT_BINARY_DIR}/lesson.json)
-read_lesson(${lesson_source} lesson)
+set(lesson_sources "")
+set(lesson_languages "")
+set(translations "{}")
+while(lessons)
+    list(POP_FRONT lessons language file)
+    set(file ${PROJECT_SOURCE_DIR}/${file})
+    read_lesson(${file} read)
+    string(JSON read SET "${read}" language "\"${language}\"")
+    if(lesson_languages STREQUAL "")
+        set(lesson "${read}")
+        set(lesson_source ${file})
+    else()
+        string(JSON translations SET "${translations}" ${language} "${read}")
+    endif()
+    list(APPEND lesson_languages ${language})
+    list(APPEND lesson_sources ${file})
+endwhile()
+string(JSON lesson SET "${lesson}" translations "${translations}")
 file(WRITE ${lesson_json}.new "${lesson}\n")
 file(COPY_FILE ${lesson_json}.new ${lesson_json} ONLY_IF_DIFFERENT)
 file(REMOVE ${lesson_json}.new)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lesson_source})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lesson_sources})
 # What the lesson's values and pictures are worked out from, in node
 # (web/model/facts.mjs): the description, the programs, the experiments, and
 # the clang++ whose view of each program they take.
@@ -45,6 +67,36 @@ set(lesson_facts ${lesson_json} ${PROJECT_SOURCE_DIR}/programs ${PROJECT_BINARY_
 
 include(${CMAKE_CURRENT_LIST_DIR}/experiments.cmake)
 add_subdirectory(web)
+
+# What the build knows better than a hand, written into the lesson when
+# asked: the output blocks of the programs and of the experiments as they
+# run, the translations' experiments, and the pictures.
+#   cmake --build <build> --target lesson
+# Only where this host runs the experiments itself, or through the leg's
+# emulator.
+set(runs "")
+set(draw "")
+foreach(experiment IN LISTS experiments)
+    list(APPEND runs "${experiment}=$<TARGET_FILE:${experiment}>")
+endforeach()
+if(NODE AND LESSON_CLANG)
+    set(update ${PROJECT_BINARY_DIR}/lesson-update)
+    set(draw ${NODE} ${PROJECT_SOURCE_DIR}/web/pictures/draw.mjs ${PROJECT_SOURCE_DIR}/lesson/pictures ${lesson_json}
+             ${PROJECT_SOURCE_DIR}/programs ${update} ${LESSON_CLANG} -std=c++${cxx_standard})
+endif()
+string(JOIN "$<SEMICOLON>" runs ${runs})
+string(JOIN "$<SEMICOLON>" lesson_list ${lesson_sources})
+string(JOIN "$<SEMICOLON>" draw_command ${draw})
+string(JOIN "$<SEMICOLON>" emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_custom_target(
+    lesson
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/experiments ${PROJECT_BINARY_DIR}/lesson-update
+    COMMAND ${CMAKE_COMMAND} "-DLESSONS=${lesson_list}" -DPROGRAMS_DIR=${PROJECT_SOURCE_DIR}/programs "-DRUNS=${runs}"
+            "-DEMULATOR=${emulator}" -DWORK=${PROJECT_BINARY_DIR}/lesson-update "-DDRAW=${draw_command}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/write-lesson.cmake
+    DEPENDS ${experiments}
+    COMMENT "Writing the lesson's output blocks and experiments, and drawing its pictures"
+    VERBATIM)
 include(${CMAKE_CURRENT_LIST_DIR}/packaging.cmake)
 if(BUILD_TESTING)
     add_subdirectory(tests)

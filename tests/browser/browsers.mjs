@@ -58,8 +58,12 @@ export function missing(engine, puppeteerDir) {
 // Starts an engine with a fresh profile in `profile`, its pages in the color
 // scheme given for as long as it runs. Where an engine can change the scheme
 // of an open page (canEmulateMediaFeatures), page.emulateMediaFeatures does;
-// elsewhere it throws, and a test launches the engine again, dark.
-export async function launch(engine, { puppeteerDir, profile, colorScheme = 'light' }) {
+// elsewhere it throws, and a test launches the engine again, dark. `language`
+// is the language the browser prefers (navigator.languages): Chromium
+// headless takes it from --accept-lang (it ignores --lang), Firefox from its
+// intl.accept_languages preference, WebKitGTK from the environment's
+// LANGUAGE, as the desktop gives it.
+export async function launch(engine, { puppeteerDir, profile, colorScheme = 'light', language = 'en-US' }) {
     const reason = missing(engine, puppeteerDir);
     if (reason) throw new Error(`${engine}: ${reason}`);
     rmSync(profile, { recursive: true, force: true });
@@ -67,7 +71,7 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
     const [[, executablePath], ...rest] = programsOf(engine);
     if (engine === 'webkit') {
         const browser = await launchWebKit({
-            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme });
+            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme, language });
         return { engine, canEmulateMediaFeatures: false, interceptsRequests: false, ...browser };
     }
     const puppeteer = createRequire(import.meta.url)(resolve(puppeteerDir));
@@ -79,7 +83,8 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
             headless: true,
             userDataDir: profile,
             args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-                   '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+                   '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                   `--accept-lang=${language}`],
         });
         return {
             engine,
@@ -105,6 +110,7 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
         userDataDir: profile,
         extraPrefsFirefox: {
             'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
+            'intl.accept_languages': language,
         },
     });
     return {

@@ -11,8 +11,8 @@ import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from '
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { axeViolations } from './axe.mjs';
 import { launch, missing, openFromDisk } from './browsers.mjs';
+import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, pagePath, golden, work, fixtures] = process.argv
@@ -40,27 +40,8 @@ before(async () => {
 after(() => browser?.close());
 const open = (file) => openFromDisk(browser, file);
 
-// Presses a program's Run button with the Enter key and returns what its
-// region shows.
-async function press(tab, program) {
-    const block = `div.run[data-program="${program}"]`;
-    await tab.focus(`${block} .buttons button`);
-    await tab.keyboard.press('Enter');
-    await tab.waitForSelector(`${block} .result > *`);
-    return tab.$eval(block, (b) => {
-        const text = (selector) => b.querySelector(selector)?.textContent ?? null;
-        return {
-            stdout: text('.result pre.stdout code'),
-            noLineEnd: b.querySelector('.result pre.stdout .no-line-end') !== null,
-            verdict: text('.result .verdict'),
-            stderr: text('.result pre.stderr code'),
-            status: text('.result .status'),
-            error: text('.result .error'),
-        };
-    });
-}
-
-const same = 'The same bytes as the expected output.';
+const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
+const same = words.page.same;
 
 test('the page, modules and all, stays small enough for a school network', () => {
     assert.ok(statSync(pagePath).size < 300 * 1024, `${pagePath}: ${statSync(pagePath).size} bytes`);
@@ -261,52 +242,10 @@ test('what shows comes from the embedded module: its status, standard error, mis
     assert.equal(refused.stdout, null);
     assert.match(refused.error ?? '', /^quoziente cannot run in this page: it needs .*args_get/);
 });
-// Opens the page at a size and in a scheme, in this engine, and presses every
-// button. An engine that cannot change the scheme of an open page is started
-// again in it; that browser is returned to be closed.
-async function openPressed(width, height, scheme) {
-    let other = null;
-    let opened;
-    if (browser.canEmulateMediaFeatures || scheme === 'light') {
-        opened = await open(pagePath);
-        if (browser.canEmulateMediaFeatures) {
-            await opened.tab.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-        }
-    } else {
-        other = await launch(engine, { puppeteerDir, profile: join(work, `profile-${scheme}`), colorScheme: scheme });
-        opened = await openFromDisk(other, pagePath);
-    }
-    await opened.tab.setViewport({ width, height });
-    for (const program of programs) await press(opened.tab, program);
-    return { ...opened, other };
-}
+const pressedOptions = { page: pagePath, programs, puppeteerDir, profile: join(work, 'profile') };
 
 test('no accessibility violation, light at 1000 px and dark at 360 px, every button pressed', { skip: !existsSync(axeCore) && `no axe-core at ${axeCore}` }, async () => {
-    for (const [width, scheme] of [[1000, 'light'], [360, 'dark']]) {
-        const { tab, other } = await openPressed(width, 800, scheme);
-        try {
-            assert.deepEqual(await axeViolations(tab, axeCore), [], `${width} px, ${scheme}`);
-            // A name in a table cell wraps between words, never inside one.
-            const broken = await tab.$$eval('td code', (names) =>
-                names.filter((c) => !c.textContent.includes(' ') && c.getClientRects().length > 1).map((c) => c.textContent));
-            assert.deepEqual(broken, [], `${width} px: names broken inside a word`);
-            // axe does not weigh borders: a button's must show against the page (3:1).
-            const borders = await tab.$$eval('.run button', (buttons) => buttons.map((button) => {
-                const rgb = (color) => color.match(/[\d.]+/g).slice(0, 3).map((c) => {
-                    const v = c / 255;
-                    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-                });
-                const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
-                const [a, b] = [getComputedStyle(button).borderTopColor, getComputedStyle(document.body).backgroundColor]
-                    .map((color) => luminance(rgb(color)))
-                    .sort((x, y) => y - x);
-                return Math.round(((a + 0.05) / (b + 0.05)) * 100) / 100;
-            }));
-            assert.ok(borders.length > 0 && borders.every((ratio) => ratio >= 3), `${scheme}: button borders ${borders}`);
-        } finally {
-            await other?.close();
-        }
-    }
+    await checkAccessible(browser, pressedOptions, axeCore);
 });
 
 // What a screen reader reads: Chromium's accessibility tree (puppeteer reads
@@ -331,25 +270,6 @@ test('each output region has a name, and the missing line end is read apart from
     }
 });
 
-// Printed (Chromium's print media, as its "Save as PDF" uses), light or
-// dark: nothing to press, no block whose lines run past its edge, pictures
-// within the paper, black on white.
 test('printed: no button, no cut block, whole pictures, black on white', { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
-    for (const scheme of ['light', 'dark']) {
-        const { tab } = await openPressed(700, 1000, scheme);
-        await tab.emulateMediaType('print');
-        const printed = await tab.evaluate(() => {
-            const width = document.body.clientWidth;
-            const shown = (e) => e.getClientRects().length > 0;
-            return {
-                buttons: [...document.querySelectorAll('button')].filter(shown).length,
-                cut: [...document.querySelectorAll('pre, table, code')]
-                    .filter((e) => e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).display !== 'inline')
-                    .map((e) => e.textContent.slice(0, 40)),
-                pictures: [...document.images].filter((i) => i.getBoundingClientRect().width > width).map((i) => i.alt),
-                colors: [getComputedStyle(document.body).color, getComputedStyle(document.body).backgroundColor],
-            };
-        });
-        assert.deepEqual(printed, { buttons: 0, cut: [], pictures: [], colors: ['rgb(0, 0, 0)', 'rgb(255, 255, 255)'] }, scheme);
-    }
+    await checkPrinted(browser, pressedOptions);
 });

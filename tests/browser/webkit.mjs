@@ -2,7 +2,7 @@
 // WebKitWebDriver over W3C WebDriver (classic, HTTP), on a virtual X display
 // (Xvfb) of its own. puppeteer cannot drive WebKitGTK, so the page it opens is
 // a small client that answers the part of puppeteer's Page the tests use.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { EventEmitter } from 'node:events';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -113,14 +113,30 @@ class Session {
     }
 }
 
+// WebKitGTK takes the language it prefers from the locale of its messages,
+// which must exist: a locale other than the C one is made for the browser
+// alone in its profile, from the definitions of Debian's locales package.
+function localeFor(language, profile) {
+    if (language === 'en-US') return {};
+    const name = language.replace('-', '_');
+    const folder = join(profile, 'locale');
+    mkdirSync(folder, { recursive: true });
+    const made = spawnSync('localedef', ['-i', name, '-f', 'UTF-8', join(folder, `${name}.UTF-8`)], { encoding: 'utf8' });
+    if (made.status !== 0) {
+        throw new Error(`no locale ${name} for WebKit to prefer ${language} (Debian's locales package): ${made.stderr ?? made.error}`);
+    }
+    return { LOCPATH: folder, LC_ALL: `${name}.UTF-8`, LANGUAGE: name };
+}
+
 // Launches MiniBrowser under WebKitWebDriver, both under Xvfb:
 //   { driver, minibrowser, xvfb }: their paths; profile: a folder for the
 //   browser's settings and caches; colorScheme: 'light' or 'dark', for as long
-//   as the browser runs.
-export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme }) {
+//   as the browser runs; language: the language it prefers.
+export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme, language = 'en-US' }) {
     const config = join(profile, 'config');
     mkdirSync(join(config, 'gtk-3.0'), { recursive: true });
     writeFileSync(join(config, 'gtk-3.0', 'gtk.css'), toolbarStyle);
+    const locale = localeFor(language, profile);
     const { server, display } = await startXvfb(xvfb);
     const port = await freePort();
     // Its own process group, so that the browser it starts ends with it.
@@ -134,6 +150,7 @@ export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorSc
             XDG_CONFIG_HOME: config,
             XDG_CACHE_HOME: join(profile, 'cache'),
             XDG_DATA_HOME: join(profile, 'data'),
+            ...locale,
         },
     });
     const stop = () => {

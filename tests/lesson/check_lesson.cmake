@@ -1,70 +1,110 @@
-# Checks the lesson against the programs, with CMake alone:
-#   cmake -DLESSON=<lesson.md> -DPROGRAMS_DIR=<dir> "-DPROGRAMS=<name;...>" -P check_lesson.cmake
-# - each output block the lesson quotes is that program's expected output,
+# Checks the lesson, in each language, against the programs, with CMake alone:
+#   cmake "-DLESSONS=<lesson.md;translation.md;...>" -DPROGRAMS_DIR=<dir>
+#         "-DPROGRAMS=<name;...>" -P check_lesson.cmake
+# - each output block a lesson quotes is that program's expected output,
 #   line ends aside, and each bullet that explains a printed line names one;
 # - each program in the list has an output block, and each block is of a
 #   program in the list;
+# - each translation shows the first lesson's experiments: the same changed
+#   lines and outputs, in the same order;
 # - each program in PROGRAMS_DIR is in the list, with its expected output.
-# Each failure names the place to change.
+# Each failure names the place to change, and what writes it.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/lesson.cmake)
 
-read_lesson("${LESSON}" lesson)
+set(rewrite "`cmake --build <build> --target lesson` writes it")
 set(failures "")
-set(quoted "")
 
-string(JSON count LENGTH "${lesson}" programs)
-if(count GREATER 0)
-    math(EXPR last "${count} - 1")
-    foreach(i RANGE ${last})
-        string(JSON program GET "${lesson}" programs ${i} name)
-        string(JSON line GET "${lesson}" programs ${i} line)
-        string(JSON block GET "${lesson}" programs ${i} output)
-        list(APPEND quoted ${program})
-        if(NOT program IN_LIST PROGRAMS)
-            string(APPEND failures "${LESSON}:${line}: the lesson shows the output of ${program}, "
-                   "which is not in the list of programs (set(programs ...) in CMakeLists.txt)\n")
-            continue()
+# Appends to `failures` what is stale in one lesson file.
+function(check_blocks file lesson)
+    set(quoted "")
+    string(JSON count LENGTH "${lesson}" programs)
+    if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+            string(JSON program GET "${lesson}" programs ${i} name)
+            string(JSON line GET "${lesson}" programs ${i} line)
+            string(JSON block GET "${lesson}" programs ${i} output)
+            list(APPEND quoted ${program})
+            if(NOT program IN_LIST PROGRAMS)
+                string(APPEND failures "${file}:${line}: the lesson shows the output of ${program}, "
+                       "which is not in the list of programs (set(programs ...) in CMakeLists.txt)\n")
+                continue()
+            endif()
+            file(READ "${PROGRAMS_DIR}/${program}.out" expected)
+            # A code block always ends its last line; the expected output may not.
+            if(NOT expected MATCHES "\n$")
+                string(APPEND expected "\n")
+            endif()
+            if(NOT block STREQUAL expected)
+                string(APPEND failures "${file}:${line}: the output block of ${program} differs from "
+                       "programs/${program}.out (${rewrite})\n--- the lesson\n${block}--- programs/${program}.out\n${expected}\n")
+            endif()
+            set(printed_${program} "${expected}")
+        endforeach()
+    endif()
+    foreach(program IN LISTS PROGRAMS)
+        if(NOT program IN_LIST quoted)
+            string(APPEND failures "${file}: no output block of ${program}: a line "
+                   "\"<!-- output of ${program} -->\" before a fenced block of what it prints\n")
         endif()
-        # file(READ) turns CRLF into LF, so a checkout with CRLF line ends reads alike.
-        set(expected_file "${PROGRAMS_DIR}/${program}.out")
-        file(READ "${expected_file}" expected)
-        # A code block always ends its last line; the expected output may not.
-        if(NOT expected MATCHES "\n$")
-            string(APPEND expected "\n")
-        endif()
-        if(NOT block STREQUAL expected)
-            string(APPEND failures "${LESSON}:${line}: the output block of ${program} differs from "
-                   "programs/${program}.out\n--- the lesson\n${block}--- programs/${program}.out\n${expected}\n")
-        endif()
-        set(printed_${program} "${expected}")
     endforeach()
-endif()
-foreach(program IN LISTS PROGRAMS)
-    if(NOT program IN_LIST quoted)
-        string(APPEND failures "${LESSON}: no output block of ${program}: a line "
-               "\"<!-- output of ${program} -->\" before a fenced block of what it prints\n")
+
+    string(JSON count LENGTH "${lesson}" explanations)
+    if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+            string(JSON program GET "${lesson}" explanations ${i} program)
+            string(JSON line GET "${lesson}" explanations ${i} line)
+            string(JSON text GET "${lesson}" explanations ${i} text)
+            if(NOT DEFINED printed_${program})
+                continue()
+            endif()
+            string(FIND "\n${printed_${program}}" "\n${text}\n" at)
+            if(at EQUAL -1)
+                string(APPEND failures "${file}:${line}: the bullet explains \"${text}\", "
+                       "which is no line that ${program} prints\n")
+            endif()
+        endforeach()
+    endif()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# Appends to `failures` where a translation's experiments are not the first
+# lesson's.
+function(check_experiments file lesson main_file main)
+    string(JSON count LENGTH "${main}" experiments)
+    string(JSON translated LENGTH "${lesson}" experiments)
+    if(NOT count EQUAL translated)
+        string(APPEND failures "${file}: ${translated} experiments, where ${main_file} has ${count} (${rewrite})\n")
+    elseif(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+            string(JSON name GET "${main}" experiments ${i} name)
+            string(JSON line GET "${lesson}" experiments ${i} line)
+            foreach(field IN ITEMS program change output)
+                string(JSON want GET "${main}" experiments ${i} ${field})
+                string(JSON have GET "${lesson}" experiments ${i} ${field})
+                if(NOT want STREQUAL have)
+                    string(APPEND failures "${file}:${line}: the experiment ${name} differs from ${main_file}'s "
+                           "in its ${field} (${rewrite})\n--- ${file}\n${have}\n--- ${main_file}\n${want}\n")
+                endif()
+            endforeach()
+        endforeach()
+    endif()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+list(GET LESSONS 0 main_file)
+read_lesson("${main_file}" main)
+foreach(file IN LISTS LESSONS)
+    read_lesson("${file}" lesson)
+    check_blocks("${file}" "${lesson}")
+    if(NOT file STREQUAL main_file)
+        check_experiments("${file}" "${lesson}" "${main_file}" "${main}")
     endif()
 endforeach()
-
-string(JSON count LENGTH "${lesson}" explanations)
-if(count GREATER 0)
-    math(EXPR last "${count} - 1")
-    foreach(i RANGE ${last})
-        string(JSON program GET "${lesson}" explanations ${i} program)
-        string(JSON line GET "${lesson}" explanations ${i} line)
-        string(JSON text GET "${lesson}" explanations ${i} text)
-        if(NOT DEFINED printed_${program})
-            continue()
-        endif()
-        string(FIND "\n${printed_${program}}" "\n${text}\n" at)
-        if(at EQUAL -1)
-            string(APPEND failures "${LESSON}:${line}: the bullet explains \"${text}\", "
-                   "which is no line that ${program} prints\n")
-        endif()
-    endforeach()
-endif()
 
 file(GLOB sources RELATIVE "${PROGRAMS_DIR}" "${PROGRAMS_DIR}/*.cpp")
 file(GLOB outputs RELATIVE "${PROGRAMS_DIR}" "${PROGRAMS_DIR}/*.out")

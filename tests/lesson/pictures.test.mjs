@@ -11,13 +11,14 @@ import { cpSync, existsSync, readdirSync, readFileSync, writeFileSync } from 'no
 import { dirname, join, resolve } from 'node:path';
 import { describe, test } from 'node:test';
 import { loadFacts } from '../../web/model/facts.mjs';
-import { drawPictures, lessonLanguage, picturesFolder, readWords, writePictures } from '../../web/pictures/draw.mjs';
+import { drawPictures, lessonLanguage as languageOf, picturesFolder, readWords, writePictures } from '../../web/pictures/draw.mjs';
 import { clangOrSkip } from './clang.mjs';
 
 const [out, redraw, description, programs, experiments, compiler, ...flags] = process.argv.slice(2);
 clangOrSkip(compiler);
 const facts = loadFacts({ description, programs, experiments, compiler, flags });
 const { lesson } = facts;
+const lessonLanguage = languageOf(lesson);
 const folder = picturesFolder(lesson);
 const words = readWords(lesson);
 const drawn = drawPictures(facts, words);
@@ -64,16 +65,24 @@ describe('the committed pictures', () => {
         assert.deepEqual(stray, [], `${folder} holds pictures that the generator does not draw`);
     });
 
-    test('each picture the lesson shows is drawn, and each drawn in its language is shown', () => {
-        const shown = new Map(lesson.pictures.map((p) => [resolve(dirname(lesson.file), p.path), p.line]));
+    test('each picture a lesson shows is drawn, and each drawn in its language is shown, in each language', () => {
         const problems = [];
-        for (const [file, line] of shown) {
-            if (!Object.keys(drawn).some((name) => join(folder, name) === file)) {
-                problems.push(`${lesson.file}:${line}: ${file} is no picture that the generator draws`);
+        for (const shownIn of [lesson, ...Object.values(lesson.translations ?? {})]) {
+            const language = languageOf(shownIn);
+            if (!words[language]) {
+                problems.push(`${join(folder, 'words.json')} has no words in ${language}, the language of ${shownIn.file}`);
+                continue;
             }
-        }
-        for (const name of lessonPictures) {
-            if (!shown.has(join(folder, name))) problems.push(`${lesson.file} does not show ${name}`);
+            const own = Object.keys(drawPictures(facts, { [language]: words[language] }, { main: lessonLanguage }));
+            const shown = new Map(shownIn.pictures.map((p) => [resolve(dirname(shownIn.file), p.path), p.line]));
+            for (const [file, line] of shown) {
+                if (!own.some((name) => join(folder, name) === file)) {
+                    problems.push(`${shownIn.file}:${line}: ${file} is no picture that the generator draws in ${language}`);
+                }
+            }
+            for (const name of own) {
+                if (!shown.has(join(folder, name))) problems.push(`${shownIn.file} does not show ${name}`);
+            }
         }
         if (problems.length > 0) assert.fail(problems.join('\n'));
     });

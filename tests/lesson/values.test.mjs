@@ -12,15 +12,23 @@ import { clangOrSkip } from './clang.mjs';
 const [description, programs, experiments, compiler, ...flags] = process.argv.slice(2);
 clangOrSkip(compiler);
 const facts = loadFacts({ description, programs, experiments, compiler, flags });
-const { lesson } = facts;
+// The lesson in each of its languages.
+const lessons = [facts.lesson, ...Object.values(facts.lesson.translations ?? {})];
 
-test('the lesson marks values, so that they are checked', () => {
-    assert.ok(lesson.values.length > 0, `${lesson.file} marks no value`);
+test('the lesson marks values in each language, the same keys in each', () => {
+    for (const lesson of lessons) {
+        assert.ok(lesson.values.length > 0, `${lesson.file} marks no value`);
+    }
+    // A value marked in one language and not in another would go unchecked there.
+    const keys = (lesson) => [...new Set(lesson.values.map((v) => `${v.kind} ${v.key}${v.tried ? ` (${v.tried})` : ''}`))].sort();
+    for (const lesson of lessons.slice(1)) {
+        assert.deepEqual(keys(lesson), keys(lessons[0]), `${lesson.file} marks other values than ${lessons[0].file}`);
+    }
 });
 
-test('each value the lesson shows is the program\'s', () => {
+test('each value the lesson shows, in each language, is the program\'s', () => {
     const stale = [];
-    for (const v of lesson.values) {
+    for (const lesson of lessons) for (const v of lesson.values) {
         const place = `${lesson.file}:${v.line}`;
         try {
             const { value, what, where } = valueOf(facts, v.key, v.tried);

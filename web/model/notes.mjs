@@ -6,6 +6,7 @@
 // never where the language leaves the result undefined.
 
 import english from './notes.en.mjs';
+import italian from './notes.it.mjs';
 
 // A value as the program holds it, not as printf would show it.
 export function valueText(value) {
@@ -17,7 +18,7 @@ export function valueText(value) {
 
 // The notes' words, one module a language: each has the same parts, which
 // tests/web/words.test.mjs holds them to.
-export const wordings = { en: english };
+export const wordings = { en: english, it: italian };
 
 function ruleOf(c, w) {
     switch (c.category) {

@@ -26,7 +26,11 @@ const fail = (message) => {
     process.exit(1);
 };
 
-const lesson = JSON.parse(read(manifest.description));
+// The lesson in the page's language: the description's own, or one of its
+// translations, which show the same programs and experiments.
+const description = JSON.parse(read(manifest.description));
+const lesson = manifest.language === description.language ? description : description.translations[manifest.language];
+if (!lesson) fail(`${manifest.description} has no lesson in ${manifest.language}`);
 const words = JSON.parse(read(manifest.words));
 const fillIn = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
 const built = new Map(manifest.programs.map((p) => [p.name, p]));
@@ -39,7 +43,7 @@ const markdown = (text) =>
 
 // The lesson's lines, each block that the page shows otherwise put in its
 // place as an HTML comment of its own, <!--@<kind> <name>@-->.
-const lines = read(manifest.lesson).replace(/\r\n/g, '\n').split('\n');
+const lines = read(lesson.file).replace(/\r\n/g, '\n').split('\n');
 const place = (from, to, kind, name) => {
     lines[from - 1] = `<!--@${kind} ${name}@-->`;
     for (let n = from + 1; n <= to; n++) lines[n - 1] = null;
@@ -82,7 +86,7 @@ html = html.replace(/<li>(\s*<p>)?(<code>[^<]*<\/code>)<!--@why (why-\d+)@-->/g,
 
 // A link or a picture of the lesson, relative to its folder, is made
 // relative to the project's folder, where the page stands among the sources.
-const lessonDir = dirname(resolve(manifest.lesson));
+const lessonDir = dirname(resolve(lesson.file));
 html = html.replace(/<img src="([^":#]+\.svg)"/g, (_, path) => {
     const data = readFileSync(resolve(lessonDir, path)).toString('base64');
     return `<img src="data:image/svg+xml;base64,${data}"`;
@@ -138,8 +142,44 @@ const labLink = manifest.lab
     ? `<p class="lab-link">${fillIn(escape(words.page.lab), { lab: `<a href="${escape(manifest.lab)}">${escape(words.page.labName)}</a>` })}</p>`
     : `<p class="lab-link">${escape(words.page.noLab)}</p>`;
 
+// The same page in the other languages: a link to each, in its own language,
+// and where no choice was made, the page in the language the browser
+// prefers. A choice made with a link is kept in the page it leads to (a page
+// opened from a file may keep nothing for the others), and travels in the
+// address as ?language=<code>.
+const others = manifest.pages.filter((p) => p.language !== manifest.language);
+const otherWords = (code) => JSON.parse(read(manifest.words.replace(/[^/]+\.json$/, `${code}.json`)));
+const switches = others
+    .map((p) => {
+        const w = otherWords(p.language);
+        return `<a class="language" href="${escape(p.file)}?language=${p.language}" hreflang="${p.language}" lang="${p.language}">` +
+            `${escape(w.page.thisPage)}</a>`;
+    })
+    .join(' ');
+const choice = `<script>
+(() => {
+    const pages = ${JSON.stringify(Object.fromEntries(manifest.pages.map((p) => [p.language, p.file])))};
+    const here = ${JSON.stringify(manifest.language)};
+    let kept = null;
+    try {
+        const asked = new URLSearchParams(location.search).get('language');
+        if (asked in pages) localStorage.setItem('aritmetica:language', asked);
+        kept = localStorage.getItem('aritmetica:language');
+    } catch (error) {
+        // No storage, as for some pages opened from a file: the browser's preference alone.
+    }
+    const preferred = (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2)).find((l) => l in pages);
+    const wanted = kept ?? preferred;
+    if (wanted && wanted !== here && !new URLSearchParams(location.search).has('language')) {
+        location.replace(pages[wanted] + location.hash);
+    }
+})();
+</script>`;
+
 const fill = {
     language: words.code,
+    choice,
+    switches: switches ? `<p class="languages">${switches}</p>` : '',
     title: escape(lesson.title.text),
     lab: labLink,
     style: manifest.styles.map(read).join(''),

@@ -19,13 +19,13 @@ import { wordsOf } from './words.mjs';
 
 const pictures = { troncamento, senzasegno, quoziente, dimensioni };
 
-// The language the lesson is written in.
-export const lessonLanguage = 'en';
+// The pictures in the language the lesson is written in first (lesson.json
+// says which) are <picture>.svg; those of a translation <picture>.<language>.svg.
+export const lessonLanguage = (lesson) => lesson.language ?? 'en';
 
-export const fileOf = (picture, language, main = lessonLanguage) =>
-    language === main ? `${picture}.svg` : `${picture}.${language}.svg`;
+export const fileOf = (picture, language, main) => (language === main ? `${picture}.svg` : `${picture}.${language}.svg`);
 
-export function drawPictures(facts, words, { main = lessonLanguage } = {}) {
+export function drawPictures(facts, words, { main = lessonLanguage(facts.lesson) } = {}) {
     const drawn = {};
     for (const language of Object.keys(words)) {
         for (const [picture, draw] of Object.entries(pictures)) {

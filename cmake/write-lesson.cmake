@@ -1,0 +1,133 @@
+# Writes into the lesson, in each language, what the build knows better than
+# a hand: each program's output block from programs/<name>.out, each
+# experiment's output block from what the experiment prints when it runs,
+# and, in each translation, the first lesson's experiments; then redraws the
+# pictures. Run by `cmake --build <build> --target lesson`:
+#   cmake "-DLESSONS=<lesson.md;...>" -DPROGRAMS_DIR=<dir> "-DRUNS=<name=file;...>"
+#         "-DEMULATOR=<command;...>" -DWORK=<dir> ["-DDRAW=<node;draw.mjs;...>"]
+#         -P write-lesson.cmake
+# RUNS names each experiment's program; WORK receives what each prints. A
+# file is rewritten only where it changes, so the tree stays as it was when
+# nothing is stale.
+
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/lesson.cmake)
+
+# What each experiment prints now, as a block shows it: LF line ends, the
+# last line ended.
+file(MAKE_DIRECTORY "${WORK}")
+foreach(run IN LISTS RUNS)
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ "${run}")
+    set(name "${CMAKE_MATCH_1}")
+    execute_process(COMMAND ${EMULATOR} "${CMAKE_MATCH_2}" OUTPUT_VARIABLE printed RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "the experiment ${name} failed (${status}): build it and run it to see why")
+    endif()
+    string(REPLACE "\r\n" "\n" printed "${printed}")
+    set(printed_${name} "${printed}")
+    file(WRITE "${WORK}/${name}.out" "${printed}")
+    if(NOT printed MATCHES "\n$")
+        string(APPEND printed "\n")
+    endif()
+    set(block_${name} "${printed}")
+endforeach()
+
+# The lines of <file>, with the lines from..to (the block's content, between
+# its fences) replaced by <text>.
+function(replace_block from to text)
+    math(EXPR first "${from} + 1")
+    math(EXPR last "${to} - 1")
+    set(n 0)
+    set(out "")
+    foreach(encoded IN LISTS lines)
+        math(EXPR n "${n} + 1")
+        if(n EQUAL first)
+            lesson_encode("${text}" encoded_text)
+            string(REGEX REPLACE "\n$" "" encoded_text "${encoded_text}")
+            string(REPLACE "\n" ";" encoded_text "${encoded_text}")
+            list(APPEND out ${encoded_text})
+        endif()
+        if(n GREATER_EQUAL first AND n LESS_EQUAL last)
+            continue()
+        endif()
+        list(APPEND out "${encoded}")
+    endforeach()
+    # A block that was empty gets its text after its opening fence.
+    if(first GREATER last)
+        list(INSERT out ${from} "${text}")
+    endif()
+    set(lines "${out}" PARENT_SCOPE)
+endfunction()
+
+list(GET LESSONS 0 main_file)
+read_lesson("${main_file}" main)
+foreach(file IN LISTS LESSONS)
+    # Bottom up, so that the lines above a block keep their numbers.
+    read_lesson("${file}" lesson)
+    set(blocks "")
+    string(JSON count LENGTH "${lesson}" programs)
+    if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+            string(JSON name GET "${lesson}" programs ${i} name)
+            string(JSON from GET "${lesson}" programs ${i} block from)
+            string(JSON to GET "${lesson}" programs ${i} block to)
+            if(EXISTS "${PROGRAMS_DIR}/${name}.out")
+                file(READ "${PROGRAMS_DIR}/${name}.out" text)
+                if(NOT text MATCHES "\n$")
+                    string(APPEND text "\n")
+                endif()
+                list(APPEND blocks "${from}|${to}|program|${name}")
+                set(text_${from} "${text}")
+            endif()
+        endforeach()
+    endif()
+    string(JSON count LENGTH "${lesson}" experiments)
+    string(JSON main_count LENGTH "${main}" experiments)
+    if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+            string(JSON name GET "${lesson}" experiments ${i} name)
+            string(JSON from GET "${lesson}" experiments ${i} block from)
+            string(JSON to GET "${lesson}" experiments ${i} block to)
+            if(DEFINED block_${name})
+                list(APPEND blocks "${from}|${to}|printed|${name}")
+                set(text_${from} "${block_${name}}")
+            endif()
+            if(NOT file STREQUAL main_file AND i LESS main_count)
+                string(JSON from GET "${lesson}" experiments ${i} changeBlock from)
+                string(JSON to GET "${lesson}" experiments ${i} changeBlock to)
+                string(JSON change GET "${main}" experiments ${i} change)
+                list(APPEND blocks "${from}|${to}|change|${name}")
+                set(text_${from} "${change}\n")
+            endif()
+        endforeach()
+    endif()
+
+    file(READ "${file}" original)
+    string(REPLACE "\r\n" "\n" text "${original}")
+    lesson_encode("${text}" text)
+    string(REPLACE "\n" ";" lines "${text}")
+    # Highest block first.
+    list(SORT blocks COMPARE NATURAL ORDER DESCENDING)
+    foreach(block IN LISTS blocks)
+        string(REPLACE "|" ";" block "${block}")
+        list(GET block 0 from)
+        list(GET block 1 to)
+        replace_block(${from} ${to} "${text_${from}}")
+    endforeach()
+    list(JOIN lines "\n" text)
+    lesson_decode("${text}" text)
+    if(NOT text STREQUAL original)
+        file(WRITE "${file}" "${text}")
+        message(STATUS "Wrote the blocks of ${file}")
+    endif()
+endforeach()
+
+# The pictures, from the programs and what the experiments print now.
+if(DRAW)
+    execute_process(COMMAND ${DRAW} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "drawing the pictures failed")
+    endif()
+endif()
