@@ -6,8 +6,9 @@
 # Included in developer mode, after the lesson is read into `lesson` (its
 # description, lesson.cmake): sets `experiments` to the names of those that
 # fit their program, each a target with the properties EXPECTED_OUTPUT and
-# LESSON_LINE, and `unfit_experiments` to the others, each with
-# unfit_<name>_message saying why.
+# LESSON_LINE, `exercises` to the exercises' answers, each a target with the
+# property EXERCISE_CHECK, and `unfit_experiments` to those of either that do
+# not fit, each with unfit_<name>_message saying why.
 # Run as a script, it makes one experiment's source, or fails saying why:
 #   cmake -D LESSON=<lesson.md> -D NAME=<program>-try<k> -D SOURCE_DIR=<programs>
 #         -D OUT=<file.cpp> -P experiments.cmake
@@ -79,6 +80,7 @@ endif()
 
 set(experiments "")
 set(unfit_experiments "")
+set(exercises "")
 string(JSON count LENGTH "${lesson}" experiments)
 if(count GREATER 0)
     math(EXPR last "${count} - 1")
@@ -111,5 +113,34 @@ if(count GREATER 0)
                                                  LESSON_LINE ${line} LESSON_PROGRAM ${program}
                                                  CHANGED_LINE ${source_line})
         list(APPEND experiments ${name})
+    endforeach()
+endif()
+
+# The exercises' answers, each built as the experiments are, its check in a
+# file beside it: exercises lists them.
+string(JSON count LENGTH "${lesson}" exercises)
+if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+        foreach(field IN ITEMS name program variable change line)
+            string(JSON ${field} GET "${lesson}" exercises ${i} ${field})
+        endforeach()
+        string(JSON conditions GET "${lesson}" exercises ${i} conditions)
+        experiment_source(${program} ${variable} "${change}" ${PROJECT_SOURCE_DIR}/programs source error)
+        if(NOT program IN_LIST programs)
+            set(error "${program} is not in the list of programs (CMakeLists.txt)")
+        endif()
+        if(error)
+            list(APPEND unfit_experiments ${name})
+            set(unfit_${name}_message "${lesson_source}:${line}: ${name}: ${error}")
+            continue()
+        endif()
+        set(dir ${PROJECT_BINARY_DIR}/experiments)
+        write_if_changed(${dir}/${name}.cpp "${source}")
+        write_if_changed(${dir}/${name}.check.json "${conditions}\n")
+        add_program(${name} ${dir}/${name}.cpp experiments)
+        set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" EXERCISE_CHECK ${dir}/${name}.check.json
+                                                 LESSON_LINE ${line} LESSON_PROGRAM ${program} CHANGED_LINE ${source_line})
+        list(APPEND exercises ${name})
     endforeach()
 endif()

@@ -15,6 +15,15 @@
 #                                      fenced block: what the changed program
 #                                      prints. The k-th on a program is named
 #                                      <program>-try<k>.
+#   <!-- exercise <program> -->        then the task, a line <!-- check: ... -->
+#                                      (conditions separated by ";": line <n>
+#                                      is "<text>", line <n> ends with "<text>",
+#                                      only <variable>), then a hint in prose,
+#                                      and the answer: a fenced block of one
+#                                      line, which declares a variable anew,
+#                                      within a <details> that ends with a line
+#                                      </details>. The k-th on a program is
+#                                      named <program>-exercise<k>.
 #   - `<printed line>`: ...            a bullet that explains a printed line
 #                                      of the program whose output block
 #                                      came last
@@ -130,7 +139,7 @@ function(read_lesson file out)
     string(REPLACE "\n" ";" lines "${text}")
 
     json_string("${file}" file_json)
-    set(json "{\"file\": ${file_json}, \"title\": null, \"programs\": [], \"experiments\": [], \"values\": [], \"explanations\": [], \"sections\": [], \"pictures\": []}")
+    set(json "{\"file\": ${file_json}, \"title\": null, \"programs\": [], \"experiments\": [], \"exercises\": [], \"values\": [], \"explanations\": [], \"sections\": [], \"pictures\": []}")
     list(LENGTH lines count)
     set(n 0)
     set(skip_to 0)
@@ -196,6 +205,88 @@ function(read_lesson file out)
             json_append(json experiments
                         "{\"name\": \"${name}\", \"program\": \"${program}\", \"line\": ${n}, \"change\": ${change_json}, \"variable\": \"${variable}\", \"changeBlock\": {\"from\": ${from}, \"to\": ${change_end}}, \"block\": {\"from\": ${at}, \"to\": ${printed_end}}, \"output\": ${output}}")
             set(skip_to ${printed_end})
+        elseif(line MATCHES "^<!-- exercise ([a-z_0-9]+) -->$")
+            set(program "${CMAKE_MATCH_1}")
+            if(NOT DEFINED exercises_${program})
+                set(exercises_${program} 0)
+            endif()
+            math(EXPR exercises_${program} "${exercises_${program}} + 1")
+            set(name "${program}-exercise${exercises_${program}}")
+            # The task, up to the check; then the answer, the next fenced
+            # block, and the end of the <details> that holds it.
+            set(at ${n})
+            set(check "")
+            set(answer_at "")
+            while(TRUE)
+                math(EXPR at "${at} + 1")
+                math(EXPR index "${at} - 1")
+                if(index GREATER_EQUAL count)
+                    lesson_error(${n} "the exercise ${name} has no ${missing}")
+                endif()
+                lesson_line(${index} between)
+                if(check STREQUAL "")
+                    set(missing "line <!-- check: ... -->")
+                    if(between MATCHES "^<!-- check: (.+) -->$")
+                        set(check "${CMAKE_MATCH_1}")
+                        set(check_line ${at})
+                    endif()
+                elseif(answer_at STREQUAL "")
+                    set(missing "fenced block of its answer, one changed line")
+                    if(between MATCHES "^```")
+                        set(answer_at ${at})
+                        fenced_block(${at} answer)
+                        set(at ${answer_end})
+                    endif()
+                else()
+                    set(missing "</details> after its answer")
+                    if(between STREQUAL "</details>")
+                        break()
+                    endif()
+                endif()
+                if(between MATCHES "^(<!-- (output of|try|exercise) |#)")
+                    lesson_error(${n} "the exercise ${name} has no ${missing} before line ${at}")
+                endif()
+            endwhile()
+            string(REGEX REPLACE "\n$" "" change "${answer_text}")
+            if(change MATCHES "\n" OR NOT change MATCHES "^[A-Za-z_][A-Za-z_:0-9 ]* ([A-Za-z_][A-Za-z_0-9]*) *[=({]")
+                lesson_error(${answer_at} "the answer of ${name} should be one line that declares a variable anew")
+            endif()
+            set(variable "${CMAKE_MATCH_1}")
+            # The check: conditions on the printed lines, and the one
+            # variable whose line may change, separated by ";".
+            set(conditions "[]")
+            set(only "")
+            # One condition at a time: a printed line may hold ";" itself.
+            set(rest "${check}")
+            while(NOT rest STREQUAL "")
+                if(rest MATCHES "^ *line ([0-9]+) (is|ends with) \"([^\"]*)\" *;?")
+                    set(kind is)
+                    if(CMAKE_MATCH_2 STREQUAL "ends with")
+                        set(kind endsWith)
+                    endif()
+                    json_string("${CMAKE_MATCH_3}" text)
+                    string(JSON length LENGTH "${conditions}")
+                    string(JSON conditions SET "${conditions}" ${length} "{\"line\": ${CMAKE_MATCH_1}, \"${kind}\": ${text}}")
+                elseif(rest MATCHES "^ *only ([A-Za-z_][A-Za-z_0-9]*) *;?")
+                    set(only "${CMAKE_MATCH_1}")
+                else()
+                    lesson_error(${check_line} "the check of ${name} cannot be read from \"${rest}\"")
+                endif()
+                string(LENGTH "${CMAKE_MATCH_0}" matched)
+                string(SUBSTRING "${rest}" ${matched} -1 rest)
+            endwhile()
+            string(JSON length LENGTH "${conditions}")
+            if(length EQUAL 0)
+                lesson_error(${check_line} "the check of ${name} says no line: line <n> is \"<text>\", or line <n> ends with \"<text>\"")
+            endif()
+            if(only AND NOT only STREQUAL variable)
+                lesson_error(${answer_at} "the answer of ${name} changes ${variable}, where its check allows only ${only}")
+            endif()
+            json_string("${change}" change_json)
+            json_string("${check}" check_json)
+            json_append(json exercises
+                        "{\"name\": \"${name}\", \"program\": \"${program}\", \"line\": ${n}, \"check\": ${check_json}, \"checkLine\": ${check_line}, \"conditions\": ${conditions}, \"only\": \"${only}\", \"change\": ${change_json}, \"variable\": \"${variable}\", \"answerBlock\": {\"from\": ${answer_at}, \"to\": ${answer_end}}, \"end\": ${at}}")
+            set(skip_to ${at})
         elseif(line MATCHES "^```")
             # Someone else's block, such as a command: its lines are not prose.
             fenced_block(${n} other)

@@ -5,8 +5,8 @@
 #   line ends aside, and each bullet that explains a printed line names one;
 # - each program in the list has an output block, and each block is of a
 #   program in the list;
-# - each translation shows the first lesson's experiments: the same changed
-#   lines and outputs, in the same order;
+# - each translation shows the first lesson's experiments and exercises: the
+#   same changed lines, outputs and checks, in the same order;
 # - each program in PROGRAMS_DIR is in the list, with its expected output.
 # Each failure names the place to change, and what writes it.
 
@@ -71,23 +71,25 @@ function(check_blocks file lesson)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-# Appends to `failures` where a translation's experiments are not the first
-# lesson's.
-function(check_experiments file lesson main_file main)
-    string(JSON count LENGTH "${main}" experiments)
-    string(JSON translated LENGTH "${lesson}" experiments)
+# Appends to `failures` where a translation's experiments or exercises are
+# not the first lesson's: <kind> is experiments or exercises, <fields> what
+# must be the same.
+function(check_same kind fields file lesson main_file main)
+    string(JSON count LENGTH "${main}" ${kind})
+    string(JSON translated LENGTH "${lesson}" ${kind})
     if(NOT count EQUAL translated)
-        string(APPEND failures "${file}: ${translated} experiments, where ${main_file} has ${count} (${rewrite})\n")
+        string(APPEND failures "${file}: ${translated} ${kind}, where ${main_file} has ${count}: "
+               "a translation shows each, its words in its own language\n")
     elseif(count GREATER 0)
         math(EXPR last "${count} - 1")
         foreach(i RANGE ${last})
-            string(JSON name GET "${main}" experiments ${i} name)
-            string(JSON line GET "${lesson}" experiments ${i} line)
-            foreach(field IN ITEMS program change output)
-                string(JSON want GET "${main}" experiments ${i} ${field})
-                string(JSON have GET "${lesson}" experiments ${i} ${field})
+            string(JSON name GET "${main}" ${kind} ${i} name)
+            string(JSON line GET "${lesson}" ${kind} ${i} line)
+            foreach(field IN LISTS fields)
+                string(JSON want GET "${main}" ${kind} ${i} ${field})
+                string(JSON have GET "${lesson}" ${kind} ${i} ${field})
                 if(NOT want STREQUAL have)
-                    string(APPEND failures "${file}:${line}: the experiment ${name} differs from ${main_file}'s "
+                    string(APPEND failures "${file}:${line}: ${name} differs from ${main_file}'s "
                            "in its ${field} (${rewrite})\n--- ${file}\n${have}\n--- ${main_file}\n${want}\n")
                 endif()
             endforeach()
@@ -102,7 +104,8 @@ foreach(file IN LISTS LESSONS)
     read_lesson("${file}" lesson)
     check_blocks("${file}" "${lesson}")
     if(NOT file STREQUAL main_file)
-        check_experiments("${file}" "${lesson}" "${main_file}" "${main}")
+        check_same(experiments "program;change;output" "${file}" "${lesson}" "${main_file}" "${main}")
+        check_same(exercises "program;check;change" "${file}" "${lesson}" "${main_file}" "${main}")
     endif()
 endforeach()
 

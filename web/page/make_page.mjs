@@ -58,6 +58,14 @@ for (const e of lesson.experiments) {
     place(e.line, e.changeBlock.to, 'change', e.name);
     place(e.block.from, e.block.to, 'printed', e.name);
 }
+// Each exercise, in an element of its own, with a way to the lab after it,
+// where it is tried; its hint and answer are the lesson's <details>, shown on
+// request. Its check is for the build and the lab.
+for (const x of lesson.exercises ?? []) {
+    lines[x.line - 1] = `<div class="exercise" id="${x.name}">\n`;
+    lines[x.checkLine - 1] = null;
+    lines[x.end - 1] = `${lines[x.end - 1]}\n\n<!--@exercise ${x.name}@-->\n</div>\n`;
+}
 // A bullet that explains a printed line gets an id, for a guess to link to.
 const explanations = new Map();
 lesson.explanations.forEach((x, k) => {
@@ -102,6 +110,11 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     const p = built.get(name);
     if (kind === 'program') {
         return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name), words)}\n`;
+    }
+    if (kind === 'exercise') {
+        return manifest.lab
+            ? `<p class="open-in-lab"><a href="${escape(manifest.lab)}#exercise=${name}">${escape(words.page.openInLab)}</a></p>\n`
+            : '';
     }
     const e = lesson.experiments.find((x) => x.name === name);
     // An experiment: its changed line, numbered and marked as in its
