@@ -71,7 +71,7 @@ test('each program: its whole source, and Run shows exactly what it wrote', asyn
 test('each experiment runs its changed program and prints what the lesson says', async () => {
     const { tab, errors } = await open(pagePath);
     const experiments = await tab.$$eval('div.run[data-program*="-try"]', (places) =>
-        places.map((p) => ({ name: p.dataset.program, quoted: p.previousElementSibling.querySelector('code').textContent })));
+        places.map((p) => ({ name: p.dataset.program, quoted: p.closest('.experiment').querySelector('pre.expected code').textContent })));
     assert.ok(experiments.length > 0, 'the page has experiments');
     for (const { name, quoted } of experiments) {
         const result = await press(tab, name);
@@ -272,4 +272,36 @@ test('each output region has a name, and the missing line end is read apart from
 
 test('printed: no button, no cut block, whole pictures, black on white', { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
     await checkPrinted(browser, pressedOptions);
+});
+
+// The worksheet for a class: printed with a blank for each value a program
+// prints, the exercises without their hints and answers, none of the
+// lesson's words that give an answer away, and every answer on pages of
+// their own at the end.
+test('printed as a worksheet: blanks to fill, and the answers apart at the end', { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
+    const { tab } = await open(pagePath);
+    await tab.evaluate(() => document.body.classList.add('worksheet'));
+    await tab.emulateMediaType('print');
+    const sheet = await tab.evaluate(() => {
+        const shown = (e) => e.getClientRects().length > 0;
+        const visible = (selector) => [...document.querySelectorAll(selector)].filter(shown);
+        const answers = document.querySelector('.answers');
+        return {
+            expected: visible('pre.expected').length,
+            blanks: visible('.program .blanks .blank').length,
+            details: visible('.exercise details').length,
+            exercises: visible('.exercise').length,
+            explanations: visible('li[id^="why-"]').length,
+            answersOnAPage: getComputedStyle(answers).breakBefore,
+            answers: shown(answers) ? answers.textContent : '',
+        };
+    });
+    const values = programs.flatMap((program) =>
+        readFileSync(join(golden, `${program}.out`), 'utf8').replace(/\n$/, '').split('\n'));
+    assert.equal(sheet.expected, 0, 'no expected output shows');
+    assert.ok(sheet.blanks >= values.length, `${sheet.blanks} blanks for ${values.length} printed lines`);
+    assert.deepEqual([sheet.details, sheet.explanations], [0, 0], 'no hint, answer or explanation shows');
+    assert.ok(sheet.exercises > 0, 'the exercises show');
+    assert.equal(sheet.answersOnAPage, 'page');
+    for (const line of values) assert.ok(sheet.answers.includes(line), `the answers lack "${line}"`);
 });

@@ -104,6 +104,14 @@ export function sourceLine(program, n, id, number, words) {
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
 }
 
+// What a program prints with a blank in place of each value it printed, for
+// a worksheet printed for a class; shown only there.
+function blanks(printed) {
+    const lines = printed.map((line) =>
+        line.parts.map((part) => ('value' in part ? '<span class="blank"></span>' : escape(part.text))).join(''));
+    return `<pre class="blanks" aria-hidden="true"><code>${lines.join('\n')}</code></pre>`;
+}
+
 // What a program prints, each line with its values marked for a guess:
 // the expected block of an experiment, whose source the page does not show
 // whole. Each line's "why" is <why>.
@@ -113,7 +121,8 @@ export function expectedView(name, program, output, why, words) {
             `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`)
         .join('\n');
     const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${escape(words.view.noLineEnd)}</span>` : '';
-    return `<pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>`;
+    return `<pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>` +
+        blanks(tieOutput(program, output));
 }
 
 // The whole source beside what the program prints, each tied to the other.
@@ -169,6 +178,7 @@ ${source}
 <section class="output" aria-label="${say('prints', { program: name })}">
 <p class="label">${say('itPrints')}</p>
 <pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>
+${blanks(printed)}
 <div class="run" data-program="${escape(name)}" data-expected="${escape(output)}" data-predict></div>
 </section>
 </div>`;

@@ -73,8 +73,11 @@ lesson.explanations.forEach((x, k) => {
     explanations.set(`${x.program}\n${x.text}`, id);
     lines[x.line - 1] = lines[x.line - 1].replace(/^(- `[^`]+`)/, `$1<!--@why ${id}@-->`);
 });
-// The page's own text, how to run the programs, before the first section.
+// The page's own text, how to run the programs, before the first section;
+// and each section in an element of its own, for the worksheet to keep
+// those a student works in.
 const first = lesson.sections[0]?.line ?? lines.length;
+for (const s of lesson.sections) lines[s.line - 1] = `<!--@section@-->\n\n${lines[s.line - 1]}`;
 lines[first - 1] = `<!--@how-to-run@-->\n\n${lines[first - 1]}`;
 
 const textOf = (html) =>
@@ -137,6 +140,29 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     return all;
 });
 
+// The sections: those with a program, an experiment or an exercise are the
+// worksheet's.
+html = html
+    .split(/<!--@section@-->\n?/)
+    .map((part, k) => {
+        if (k === 0) return part;
+        const practice = /class="(program|experiment|exercise)"/.test(part) ? ' practice' : '';
+        return `<section class="part${practice}">\n${part}</section>\n`;
+    })
+    .join('');
+
+// The answers, for a worksheet printed for a class: what each program and
+// experiment prints, and each exercise's answer, on pages of their own at
+// the end. Shown only in the worksheet.
+const answer = (heading, text, language) =>
+    `<h3>${heading}</h3>\n<pre><code${language ? ` class="language-${language}"` : ''}>${escape(text)}</code></pre>\n`;
+let answers = `<section class="answers" aria-hidden="true">\n<h2>${escape(words.page.answers)}</h2>\n`;
+for (const p of lesson.programs) answers += answer(`<code>${p.name}</code>`, read(built.get(p.name).expected));
+for (const e of lesson.experiments) answers += answer(`<code>${e.name}</code>: <code>${escape(e.change)}</code>`, e.output);
+for (const x of lesson.exercises ?? []) answers += answer(`<code>${x.name}</code>`, x.change, 'cpp');
+answers += '</section>\n';
+html += answers;
+
 // The modules, compressed: the browser inflates them with DecompressionStream.
 let scripts = '';
 for (const { name, module } of manifest.programs) {
@@ -189,8 +215,11 @@ const choice = `<script>
 })();
 </script>`;
 
+const worksheet = `<p class="worksheet-button"><button type="button" id="worksheet">${escape(words.page.worksheet)}</button></p>`;
+
 const fill = {
     language: words.code,
+    worksheet,
     choice,
     switches: switches ? `<p class="languages">${switches}</p>` : '',
     title: escape(lesson.title.text),

@@ -141,6 +141,13 @@
         place.append(buttons, result);
     }
 
+    // The page printed as a worksheet for a class (print.css), then as it was.
+    document.getElementById('worksheet')?.addEventListener('click', () => {
+        document.body.classList.add('worksheet');
+        addEventListener('afterprint', () => document.body.classList.remove('worksheet'), { once: true });
+        print();
+    });
+
     // A printed line and the source lines it comes from light up together.
     outputView.tieLines(document);
 })();
