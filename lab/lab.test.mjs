@@ -277,7 +277,7 @@ test('an endless loop is stopped, and the page answers all along', async () => {
     await tab.select('#program', 'conversioni');
     assert.ok(performance.now() - started < 1000, 'the page answered at once');
     const result = await pressed;
-    assert.match(result.notes.join('\n'), /^Stopped: the program was still running after 5 seconds/m);
+    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s, so the lab ended it \(the time counts its run alone/m);
     await pick('quoziente');
     const next = await buildAndRun();
     assert.equal(next.stdout, '3.333333');
@@ -293,12 +293,12 @@ test('a program that prints without end is cut, with a note', async () => {
     assert.match(result.notes.join('\n'), /^Cut: the program printed more than 100000 bytes/m);
 });
 
-test('main with arguments: clang warns on its line, and the page names the call it lacks', async () => {
+test('main with arguments: clang warns on its line, and the program runs as before', async () => {
     await fresh();
     await clickAfter('int main()', '(', 'int argc, char **argv');
     const result = await buildAndRun();
     assert.match(result.messages, /^conversioni\.cpp:8:14: warning: unused parameter 'argc' \[-Wunused-parameter\]$/m);
-    assert.match(result.notes.join('\n'), /^conversioni cannot run in this page: it needs wasi_snapshot_preview1\.args_get/m);
+    assert.equal(result.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
 });
 
 test('each program and each experiment, as it stands, prints its expected bytes', async () => {
