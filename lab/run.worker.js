@@ -12,6 +12,7 @@ onmessage = async ({ data: { module, name, outputLimit, stdin, args, env } }) =>
         postMessage({ type: 'done', ...(await wasi.run(new Uint8Array(module), name, { outputLimit, stdin, args, env, onStart: started })) });
     } catch (error) {
         // A module the layer cannot run says why; a trap is a crash.
-        postMessage({ type: 'done', error: error.message, crashed: error instanceof WebAssembly.RuntimeError });
+        const crashed = error instanceof WebAssembly.RuntimeError;
+        postMessage({ type: 'done', error: error.message, crashed, stdout: error.stdout, stderr: error.stderr });
     }
 };

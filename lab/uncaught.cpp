@@ -68,8 +68,8 @@ void __cxa_free_exception(void* object) noexcept
     } else {
         std::fprintf(stderr, "libc++abi: terminating due to uncaught exception of type %s\n", name);
     }
-    std::fprintf(stderr, "(In this lab every throw ends the program: clang's WebAssembly has no exception "
-                         "handling, so no catch can take it.)\n");
+    std::fprintf(stderr, "(In this lab every throw ends the program: its C++ library for WebAssembly is "
+                         "built without exception handling, so no catch can take it.)\n");
     std::abort();
 }
 

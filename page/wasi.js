@@ -324,6 +324,10 @@ const wasi = (() => {
             } else if (error instanceof Exit) {
                 status = error.status;
             } else {
+                // A trap: what the program wrote before it stays with the error.
+                if (error instanceof WebAssembly.RuntimeError) {
+                    Object.assign(error, { stdout: joined(stdout), stderr: joined(stderr) });
+                }
                 throw error;
             }
         }
