@@ -86,10 +86,13 @@ async function loadCompiler(cacheName) {
         if (!inflated) body = body.pipeThrough(new DecompressionStream('gzip'));
         const headers = { 'content-type': f.name.endsWith('.wasm') ? 'application/wasm' : 'application/octet-stream' };
         if (!cache) return new Response(body, { headers });
-        const [used, stored] = body.tee();
+        // Whole before it is kept: a write still under way when the student
+        // leaves the page would be lost, and Chromium kept the largest file
+        // only now and then when it was written as it streamed in.
+        const data = await new Response(body).arrayBuffer();
         // Kept whole or not at all; a full disk only costs the next visit a download.
-        cache.put(url, new Response(stored, { headers })).catch(() => {});
-        return new Response(used, { headers });
+        await cache.put(url, new Response(data, { headers })).catch(() => {});
+        return new Response(data, { headers });
     }
 
     globalThis.fetch = async (input, init) => {
