@@ -36,11 +36,15 @@ async function openCache(name) {
 }
 
 // The packed file from the HTTP cache if it is there, else from the server.
-async function packed(url) {
-    try {
-        const cached = await plainFetch(url, { cache: 'only-if-cached', mode: 'same-origin' });
-        if (cached.ok) return { response: cached, downloaded: false };
-    } catch {}
+// Asked only where there is no Cache Storage: WebKit answers an
+// only-if-cached fetch from the server too.
+async function packed(url, cache) {
+    if (!cache) {
+        try {
+            const cached = await plainFetch(url, { cache: 'only-if-cached', mode: 'same-origin' });
+            if (cached.ok) return { response: cached, downloaded: false };
+        } catch {}
+    }
     const response = await plainFetch(url, { cache: 'force-cache' });
     if (!response.ok) throw new Error(`${new URL(url).pathname}: ${response.status} ${response.statusText}`);
     return { response, downloaded: true };
@@ -76,7 +80,7 @@ async function loadCompiler(cacheName) {
         const f = byUrl.get(url);
         const hit = kept.get(url);
         if (hit) return hit;
-        const got = await packed(`${url}.gz`);
+        const got = await packed(`${url}.gz`, cache);
         downloaded ||= got.downloaded;
         // A server that marks .gz files as gzip-encoded has them inflated by
         // the browser already.
