@@ -69,7 +69,9 @@ async function loadCompiler(cacheName) {
     const byUrl = new Map(files.map((f) => [f.url, f]));
     const total = files.filter((f) => !kept.has(f.url)).reduce((sum, f) => sum + f.packed, 0);
     let done = 0;
-    let downloaded = false;
+    // With Cache Storage, a file it lacks is a download; without, the
+    // first answer tells whether the HTTP cache had it (null: not yet known).
+    let downloaded = cache ? total > 0 : null;
     const progress = (n) => {
         done += n;
         postMessage({ type: 'progress', done: Math.min(done, total), total, downloading: downloaded });
@@ -81,7 +83,7 @@ async function loadCompiler(cacheName) {
         const hit = kept.get(url);
         if (hit) return hit;
         const got = await packed(`${url}.gz`, cache);
-        downloaded ||= got.downloaded;
+        if (!cache) downloaded ||= got.downloaded;
         // A server that marks .gz files as gzip-encoded has them inflated by
         // the browser already.
         const inflated = /gzip/.test(got.response.headers.get('content-encoding') ?? '');
@@ -116,7 +118,7 @@ async function loadCompiler(cacheName) {
         runClang,
         pch: { ...precompiled.pch, bytes: pch },
         library: { name: precompiled.library, bytes: library },
-        downloaded,
+        downloaded: downloaded === true,
         kept: kept.size,
         seconds: (performance.now() - started) / 1000,
     };

@@ -100,7 +100,8 @@ compiler.onmessage = ({ data }) => {
         // the compiler from the browser's own copy.
         if (data.done >= data.total) say('Starting the compiler...');
         else if (data.downloading) say(`Downloading the compiler, ${megabytes(data.total)}, the first time only: ${percent} %`);
-        else say(`Loading the compiler from this browser's copy: ${percent} %`);
+        else if (data.downloading === false) say(`Loading the compiler from this browser's copy: ${percent} %`);
+        else say(`Loading the compiler: ${percent} %`);
     } else if (data.type === 'ready') {
         $('#status progress').hidden = true;
         $('#status').dataset.ready = data.seconds.toFixed(2);
