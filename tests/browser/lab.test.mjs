@@ -32,7 +32,13 @@ const types = {
     '.txt': 'text/plain; charset=utf-8',
 };
 const served = [];
+// Offline, the server drops every request, as a network that is gone.
+let offline = false;
 const server = createServer((request, response) => {
+    if (offline) {
+        request.socket.destroy();
+        return;
+    }
     let path = join(folder, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
     if (path !== folder && !path.startsWith(folder + sep)) path = folder;
     if (existsSync(path) && statSync(path).isDirectory()) path = join(path, 'index.html');
@@ -63,6 +69,14 @@ before(async () => {
     await tab.setViewport({ width: 1000, height: 800 });
     tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
     tab.on('request', (request) => requested.push(request.url()));
+    // Every text the status line shows, kept in the page from its start.
+    await tab.evaluateOnNewDocument(() => {
+        window.statusSeen = [];
+        new MutationObserver(() => {
+            const text = document.querySelector('#status .text')?.textContent;
+            if (text && window.statusSeen.at(-1) !== text) window.statusSeen.push(text);
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
     await open();
 });
 after(async () => {
@@ -146,6 +160,7 @@ async function buildAndRun() {
             status: text('#status .text'),
             messages: text('#messages pre'),
             stdout: text('#result pre.stdout code'),
+            stderr: text('#result pre.stderr code'),
             noLineEnd: document.querySelector('#result pre.stdout .no-line-end') !== null,
             notes: [...document.querySelectorAll('#result .note, #result .error')].map((e) => e.textContent),
             marks: Object.fromEntries(
@@ -201,6 +216,7 @@ test(`a student changes ${shipped} to ${tried}: the compiler downloads once, and
     assert.ok((await editorText()).includes(`std::int32_t trecento = ${tried};`));
     const result = await buildAndRun();
     console.log(`first build: ${result.seconds} s from the press to the output, the compiler's download from this machine included`);
+    assert.match((await tab.evaluate(() => window.statusSeen)).join('\n'), /^Downloading the compiler, \d+ MB, the first time only: \d+ %$/m);
     const packed = compilerFiles().reduce((sum, path) => sum + statSync(join(folder, path)).size, 0);
     console.log(`the compiler's download: ${(packed / 1e6).toFixed(1)} MB in ${compilerFiles().length} files`);
     if (existsSync('/proc')) console.log(`the browser's memory after the first build: ${memory()}`);
@@ -222,6 +238,10 @@ test('the edit survives a reload, and the compiler comes from the cache; back to
     await open();
     await tab.waitForFunction(() => /^The compiler is ready/.test(document.querySelector('#status .text').textContent), { timeout: 300_000 });
     console.log(`after a reload, the compiler from the browser's cache is ready in ${((performance.now() - opened) / 1000).toFixed(2)} s`);
+    const { seen, downloaded, kept } = await tab.evaluate(() => ({ seen: window.statusSeen, ...document.querySelector('#status').dataset }));
+    console.log(`after a reload, ${kept} of the compiler's files came from Cache Storage`);
+    assert.equal(downloaded, 'false');
+    assert.deepEqual(seen.filter((text) => /Downloading/.test(text)), [], 'a second visit says no download');
     assert.ok((await editorText()).includes(`trecento = ${tried};`));
     assert.equal(await tab.$eval('#kept', (p) => p.hidden), false);
     const result = await buildAndRun();
@@ -277,7 +297,7 @@ test('an endless loop is stopped, and the page answers all along', async () => {
     await tab.select('#program', 'conversioni');
     assert.ok(performance.now() - started < 1000, 'the page answered at once');
     const result = await pressed;
-    assert.match(result.notes.join('\n'), /^Stopped: the program was still running after 5 seconds/m);
+    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s, so the lab ended it \(the time counts its run alone/m);
     await pick('quoziente');
     const next = await buildAndRun();
     assert.equal(next.stdout, '3.333333');
@@ -293,12 +313,12 @@ test('a program that prints without end is cut, with a note', async () => {
     assert.match(result.notes.join('\n'), /^Cut: the program printed more than 100000 bytes/m);
 });
 
-test('main with arguments: clang warns on its line, and the page names the call it lacks', async () => {
+test('main with arguments: clang warns on its line, and the program runs as before', async () => {
     await fresh();
     await clickAfter('int main()', '(', 'int argc, char **argv');
     const result = await buildAndRun();
     assert.match(result.messages, /^conversioni\.cpp:8:14: warning: unused parameter 'argc' \[-Wunused-parameter\]$/m);
-    assert.match(result.notes.join('\n'), /^conversioni cannot run in this page: it needs wasi_snapshot_preview1\.args_get/m);
+    assert.equal(result.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
 });
 
 test('each program and each experiment, as it stands, prints its expected bytes', async () => {
@@ -315,6 +335,114 @@ test('each program and each experiment, as it stands, prints its expected bytes'
         assert.equal(result.noLineEnd, !expected.endsWith('\n'), `${name}: a missing line end is marked`);
         assert.equal(result.messages, null, `${name}: clang says nothing`);
     }
+});
+
+
+// Replaces the whole program, as a student does: select all, type anew.
+async function typeProgram(source) {
+    await tab.click('#editor .cm-content');
+    await tab.keyboard.down('Control');
+    await tab.keyboard.press('a');
+    await tab.keyboard.up('Control');
+    await tab.keyboard.press('Backspace');
+    await tab.keyboard.type(source);
+}
+
+async function fill(selector, text) {
+    await tab.$eval(selector, (field) => {
+        field.value = '';
+    });
+    if (text) await tab.type(selector, text);
+}
+
+// Programs of a student's own, each typed whole into conversioni's place,
+// with what it is given to read and its arguments, and what a terminal shows.
+const cin = '#include <iostream>\nint main() {\nint a = 0, b = 0;\nif (std::cin >> a >> b) std::cout << "sum " << a + b << "\\n";\n' +
+    'else std::cout << "no numbers\\n";\n}\n';
+const terminal = [
+    { what: 'std::cout, through the precompiled <iostream>', stdout: 'x = 3\n',
+      source: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << std::endl;\n}\n' },
+    { what: 'std::cout after a #define, parsed whole', stdout: '4\n',
+      source: '#define N 4\n#include <iostream>\nint main() {\nstd::cout << N << "\\n";\n}\n' },
+    { what: 'std::cin, given input', source: cin, stdin: '3 4\n', stdout: 'sum 7\n' },
+    { what: 'std::cin, given none: the end of file at once', source: cin, stdin: '', stdout: 'no numbers\n' },
+    { what: '<string>, <vector>, <cmath>, <chrono> and <random>', stdout: '3 tre 1.41421 1608637542\n1\n',
+      source: '#include <iostream>\n#include <string>\n#include <vector>\n#include <cmath>\n#include <chrono>\n#include <random>\n' +
+        'int main() {\nstd::vector<std::string> words{"uno", "due"};\nwords.push_back("tre");\nstd::mt19937 engine(42);\n' +
+        'auto start = std::chrono::steady_clock::now();\n' +
+        'std::cout << words.size() << " " << words.back() << " " << std::sqrt(2.0) << " " << engine() << "\\n";\n' +
+        'std::cout << (std::chrono::steady_clock::now() >= start) << "\\n";\n}\n' },
+    { what: 'arguments, the environment, the clock and random numbers', args: 'one "two words"',
+      stdout: '[conversioni][one][two words]\nstudent\nafter 2023\ntwo numbers\n',
+      source: '#include <cstdio>\n#include <cstdlib>\n#include <ctime>\n#include <random>\nint main(int argc, char** argv) {\n' +
+        'for (int i = 0; i < argc; ++i) std::printf("[%s]", argv[i]);\nstd::printf("\\n%s\\n", std::getenv("USER"));\n' +
+        'std::printf("%s\\n", std::time(nullptr) > 1700000000 ? "after 2023" : "before");\nstd::random_device device;\n' +
+        'unsigned a = device(), b = device();\nstd::printf("%s\\n", a != b ? "two numbers" : "one number");\n}\n' },
+    { what: 'a throw: it ends the program as an uncaught exception does', stdout: '',
+      stderr: /^libc\+\+abi: terminating due to uncaught exception of type std::out_of_range: vector$/m,
+      notes: /^conversioni crashed/m,
+      source: '#include <vector>\nint main() {\nstd::vector<int> v{1, 2};\nreturn v.at(5);\n}\n' },
+    { what: 'a file opened: refused, in plain words', stdout: '',
+      notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
+      source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },
+];
+
+test('a student\'s own programs run as in a terminal', async (t) => {
+    for (const c of terminal) {
+        await t.test(c.what, async () => {
+            await fresh();
+            await typeProgram(c.source);
+            await fill('#stdin', c.stdin ?? '');
+            await fill('#arguments', c.args ?? '');
+            const result = await buildAndRun();
+            assert.equal(result.messages, null, 'clang says nothing');
+            assert.equal(result.stdout, c.stdout);
+            if (c.stderr) assert.match(result.stderr ?? '', c.stderr);
+            if (c.notes) assert.match(result.notes.join('\n'), c.notes);
+            else assert.deepEqual(result.notes, []);
+        });
+    }
+    await fill('#stdin', '');
+    await fill('#arguments', '');
+});
+
+test('the time limit counts the program\'s run, not the time before it starts', async () => {
+    await fresh();
+    // A browser slow to start the program, as one that compiles its module
+    // slowly: 3 s before the run worker has it, then a run of 3 s.
+    await tab.evaluate(() => {
+        const Real = window.Worker;
+        window.realWorker = Real;
+        window.Worker = class extends Real {
+            postMessage(...message) {
+                setTimeout(() => super.postMessage(...message), 3000);
+            }
+        };
+    });
+    await typeProgram('#include <chrono>\n#include <cstdio>\nint main() {\nauto start = std::chrono::steady_clock::now();\n' +
+        'while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {\n}\nstd::printf("done\\n");\n}\n');
+    const result = await buildAndRun();
+    await tab.evaluate(() => {
+        window.Worker = window.realWorker;
+    });
+    assert.equal(result.stdout, 'done\n');
+    assert.deepEqual(result.notes, []);
+    assert.match(result.status, /; ran in 3\.\d s\.$/);
+});
+
+test('after a first visit, the lab opens, builds and runs without a network', async () => {
+    const fetched = compilerFiles().length;
+    offline = true;
+    try {
+        await open();
+        await tab.waitForFunction(() => /^The compiler is ready/.test(document.querySelector('#status .text').textContent), { timeout: 300_000 });
+        await fresh();
+        const result = await buildAndRun();
+        assert.equal(result.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
+    } finally {
+        offline = false;
+    }
+    assert.equal(compilerFiles().length, fetched);
 });
 
 test('the lab asks nothing of any other server, and lacks no file it asks for', () => {

@@ -219,7 +219,8 @@ test('what shows comes from the embedded module: its status, standard error, mis
     let page = readFileSync(pagePath, 'utf8');
     for (const [program, fixture] of [
         ['conversioni', 'exit_status'],
-        ['quoziente', 'arguments'],
+        ['quoziente', 'opens_file'],
+        ['dimensioni', 'arguments'],
     ]) {
         const packed = gzipSync(readFileSync(join(fixtures, `${fixture}.wasm`))).toString('base64');
         const embedded = new RegExp(`(<script type="application/wasm\\+gzip" data-program="${program}">)[^<]*`);
@@ -240,7 +241,9 @@ test('what shows comes from the embedded module: its status, standard error, mis
     });
     const refused = await press(tab, 'quoziente');
     assert.equal(refused.stdout, null);
-    assert.match(refused.error ?? '', /^quoziente cannot run in this page: it needs .*args_get/);
+    assert.match(refused.error ?? '', /^quoziente cannot run in this page: it needs opening files \(.*path_open.*\)\./);
+    // Its name is its first argument, as in a terminal.
+    assert.equal((await press(tab, 'dimensioni')).stdout, '[dimensioni]\n');
 });
 const pressedOptions = { page: pagePath, programs, puppeteerDir, profile: join(work, 'profile') };
 

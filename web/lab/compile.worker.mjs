@@ -1,13 +1,20 @@
 // Compiles the student's source with clang, itself WebAssembly, away from
-// the page's thread, and reads clang's AST of the file for the conversion marks.
+// the page's thread, and reads clang's AST of the file for the conversion
+// marks. The headers it includes are read once, into a precompiled header,
+// so that neither a build nor the AST (which would hold every declaration of
+// every header) reads them again.
 // The compiler's files are stored gzipped (a quarter of their size): each
 // fetch of one is answered with the file inflated, and its packed bytes are
-// counted for the page's progress bar. Stored under a folder named for the
-// compiler's version, they come from the browser's cache after the first time.
+// counted for the page's progress bar. Inflated, they are kept in the
+// browser's Cache Storage under a name that changes with them, so that a
+// second visit takes them from there, with no download and no inflating,
+// and Chromium takes the compiled code of the compiler's module from its
+// code cache as well. Where there is no Cache Storage (a page served over
+// plain HTTP from another computer), the browser's HTTP cache keeps the
+// packed files.
 import { astFlags, declarationsOf } from '../model/program.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
-let compiler;
 
 function counting(body, onChunk) {
     return body.pipeThrough(
@@ -20,36 +27,104 @@ function counting(body, onChunk) {
     );
 }
 
-async function loadCompiler() {
-    const clang = await (await plainFetch('clang.json')).json();
+const json = async (url) => (await plainFetch(url)).json();
+
+async function openCache(name) {
+    try {
+        return (await globalThis.caches?.open(name)) ?? null;
+    } catch {
+        // Firefox refuses Cache Storage in a private window.
+        return null;
+    }
+}
+
+// The packed file from the HTTP cache if it is there, else from the server.
+// Asked only where there is no Cache Storage: WebKit answers an
+// only-if-cached fetch from the server too.
+async function packed(url, cache) {
+    if (!cache) {
+        try {
+            const cached = await plainFetch(url, { cache: 'only-if-cached', mode: 'same-origin' });
+            if (cached.ok) return { response: cached, downloaded: false };
+        } catch {}
+    }
+    const response = await plainFetch(url, { cache: 'force-cache' });
+    if (!response.ok) throw new Error(`${new URL(url).pathname}: ${response.status} ${response.statusText}`);
+    return { response, downloaded: true };
+}
+
+async function loadCompiler(cacheName) {
+    const started = performance.now();
+    const [clang, precompiled] = await Promise.all([json('clang.json'), json('precompiled.json')]);
+    const cache = await openCache(cacheName);
     const base = new URL(`${clang.dir}/`, location.href);
-    const files = new Map(clang.files.map((f) => [new URL(f.name, base).href, f]));
-    const total = clang.files.reduce((sum, f) => sum + f.packed, 0);
+    const files = [
+        ...clang.files.map((f) => ({ ...f, url: new URL(f.name, base).href })),
+        ...precompiled.files.map((f) => ({ ...f, url: new URL(`precompiled/${f.name}`, location.href).href })),
+    ];
+    const kept = new Map();
+    if (cache) {
+        for (const f of files) {
+            const hit = await cache.match(f.url);
+            if (hit) kept.set(f.url, hit);
+        }
+    }
+    const byUrl = new Map(files.map((f) => [f.url, f]));
+    const total = files.filter((f) => !kept.has(f.url)).reduce((sum, f) => sum + f.packed, 0);
     let done = 0;
+    // With Cache Storage, a file it lacks is a download; without, the
+    // first answer tells whether the HTTP cache had it (null: not yet known).
+    let downloaded = cache ? total > 0 : null;
     const progress = (n) => {
         done += n;
-        postMessage({ type: 'progress', done: Math.min(done, total), total });
+        postMessage({ type: 'progress', done: Math.min(done, total), total, downloading: downloaded });
     };
-    progress(0);
-    globalThis.fetch = async (input, init) => {
-        const url = new URL(input instanceof Request ? input.url : input, location.href);
-        const file = files.get(url.href);
-        if (!file) return plainFetch(input, init);
-        const response = await plainFetch(`${url.href}.gz`, { cache: 'force-cache' });
-        if (!response.ok) throw new Error(`${url.pathname}.gz: ${response.status} ${response.statusText}`);
+
+    // One compiler file, inflated: from Cache Storage, or fetched and put there.
+    async function file(url) {
+        const f = byUrl.get(url);
+        const hit = kept.get(url);
+        if (hit) return hit;
+        const got = await packed(`${url}.gz`, cache);
+        if (!cache) downloaded ||= got.downloaded;
         // A server that marks .gz files as gzip-encoded has them inflated by
         // the browser already.
-        const inflated = /gzip/.test(response.headers.get('content-encoding') ?? '');
-        const scale = inflated ? file.packed / file.size : 1;
-        let body = counting(response.body, (n) => progress(n * scale));
+        const inflated = /gzip/.test(got.response.headers.get('content-encoding') ?? '');
+        const scale = inflated ? f.packed / f.size : 1;
+        let body = counting(got.response.body, (n) => progress(n * scale));
         if (!inflated) body = body.pipeThrough(new DecompressionStream('gzip'));
-        const type = file.name.endsWith('.wasm') ? 'application/wasm' : 'application/octet-stream';
-        return new Response(body, { headers: { 'content-type': type } });
+        const headers = { 'content-type': f.name.endsWith('.wasm') ? 'application/wasm' : 'application/octet-stream' };
+        if (!cache) return new Response(body, { headers });
+        // Whole before it is kept: a write still under way when the student
+        // leaves the page would be lost, and Chromium kept the largest file
+        // only now and then when it was written as it streamed in.
+        const data = await new Response(body).arrayBuffer();
+        // Kept whole or not at all; a full disk only costs the next visit a download.
+        await cache.put(url, new Response(data, { headers })).catch(() => {});
+        return new Response(data, { headers });
+    }
+
+    globalThis.fetch = async (input, init) => {
+        const url = new URL(input instanceof Request ? input.url : input, location.href).href;
+        return byUrl.has(url) ? file(url) : plainFetch(input, init);
     };
+    progress(0);
     const { runClang } = await import(new URL('bundle.js', base).href);
+    const bytes = async (name) => new Uint8Array(await (await file(new URL(`precompiled/${name}`, location.href).href)).arrayBuffer());
     // Fetches and compiles everything once; later builds start at once.
-    await runClang(null, {}, { fetchProgress: () => {} });
-    return { runClang };
+    const [pch, library] = await Promise.all([
+        bytes(precompiled.pch.file),
+        bytes(precompiled.library),
+        runClang(null, {}, { fetchProgress: () => {} }),
+    ]);
+    return {
+        runClang,
+        pch: { ...precompiled.pch, bytes: pch },
+        library: { name: precompiled.library, bytes: library },
+        downloaded: downloaded === true,
+        kept: kept.size,
+        seconds: (performance.now() - started) / 1000,
+    };
 }
 
 const decoder = new TextDecoder();
@@ -69,7 +144,7 @@ function collector() {
 }
 
 // Runs clang; resolves to its exit status, its files and what it wrote.
-async function clang(args, files) {
+async function clang(compiler, args, files) {
     const stdout = collector();
     const stderr = collector();
     try {
@@ -85,51 +160,172 @@ async function clang(args, files) {
     }
 }
 
+// Whether the precompiled <iostream> can stand for the source's own
+// #include <iostream>: only where the source opens with nothing but
+// comments, blank lines and includes of the standard's headers, one of
+// them <iostream>. Then reading the header first changes nothing, and
+// the names it declares are the ones the source's own include declares.
+export function opensWithIostream(source) {
+    let comment = false;
+    let found = false;
+    for (const line of source.split('\n')) {
+        let rest = line;
+        if (comment) {
+            const end = rest.indexOf('*/');
+            if (end < 0) continue;
+            rest = rest.slice(end + 2);
+            comment = false;
+        }
+        rest = rest.replace(/\/\*.*?\*\//g, ' ');
+        if (/\/\*/.test(rest)) {
+            comment = true;
+            rest = rest.slice(0, rest.indexOf('/*'));
+        }
+        rest = rest.replace(/\/\/.*$/, '').trim();
+        if (rest === '') continue;
+        const include = rest.match(/^#\s*include\s*<([a-z_]+)>$/);
+        if (!include) break;
+        found ||= include[1] === 'iostream';
+    }
+    return found;
+}
+
+// The lines a source opens with that only include headers, define macros or
+// say nothing (comments, blank lines): its preamble, which clang may read
+// once, as a precompiled header, and reuse while the student edits the rest.
+export function preambleOf(source) {
+    const lines = source.split('\n');
+    let comment = false;
+    let end = 0;
+    for (let i = 0; i < lines.length; i++) {
+        let rest = lines[i];
+        if (comment) {
+            const close = rest.indexOf('*/');
+            if (close < 0) continue;
+            rest = rest.slice(close + 2);
+            comment = false;
+        }
+        rest = rest.replace(/\/\*.*?\*\//g, ' ');
+        if (rest.includes('/*')) {
+            comment = true;
+            rest = rest.slice(0, rest.indexOf('/*'));
+        }
+        rest = rest.replace(/\/\/.*$/, '').trim();
+        if (rest === '') continue;
+        // A directive that spans lines, or one that opens a condition, ends it.
+        if (!/^#\s*(include|define|undef|pragma)\b/.test(rest) || rest.endsWith('\\') || comment) break;
+        end = i + 1;
+    }
+    const text = lines.slice(0, end).join('\n');
+    return /^\s*#\s*include\b/m.test(text) ? `${text}\n` : '';
+}
+
+// The preambles precompiled in this worker, by their text and the flags.
+const preambles = new Map();
+
+// The arguments and files of a build of `file`: with the precompiled
+// <iostream> where it can stand in, else with the source's own preamble
+// precompiled, and the runtime's throw to link. Resolves to { pch, files,
+// preamble }; where the preamble cannot be precompiled, to none.
+async function buildOf(compiler, flags, file, source) {
+    const files = { [file]: source, [compiler.library.name]: compiler.library.bytes };
+    const pch = [];
+    if (opensWithIostream(source)) {
+        pch.push('-include-pch', compiler.pch.file);
+        // The header the PCH was made from: clang checks that it is there.
+        files[compiler.pch.header.name] = compiler.pch.header.text;
+        files[compiler.pch.file] = compiler.pch.bytes;
+        return { pch, files, preamble: true };
+    }
+    const preamble = preambleOf(source);
+    if (preamble === '') return { pch, files, preamble: true };
+    const key = `${flags.join(' ')}\n${preamble}`;
+    if (!preambles.has(key)) {
+        const made = await clang(compiler, [...flags, '-x', 'c++-header', 'preamble.h', '-o', 'preamble.pch'],
+            { 'preamble.h': preamble });
+        preambles.set(key, made.status === 0 ? made.files['preamble.pch'] : null);
+    }
+    const bytes = preambles.get(key);
+    if (!bytes) return { pch, files, preamble: false };
+    files['preamble.h'] = preamble;
+    files['preamble.pch'] = bytes;
+    pch.push('-include-pch', 'preamble.pch');
+    return { pch, files, preamble: true };
+}
+
 // Loads once: the page asks as it opens, so that the compiler is often ready
 // by the first press. A failed load is tried again at the next request.
 let loading;
-function load() {
-    loading ??= loadCompiler().catch((error) => {
+function load(cacheName) {
+    loading ??= loadCompiler(cacheName).catch((error) => {
         loading = undefined;
         throw error;
     });
     return loading;
 }
 
-onmessage = async ({ data: { type, id, file, source, flags } }) => {
-    try {
-        const started = performance.now();
-        if (type === 'load') {
-            compiler = await load();
-            // A first build runs the compiler's code at its slowest, before
-            // the browser optimizes it: done now, while the student reads.
-            await clang([...flags, 'warm-up.cpp', '-o', 'warm-up.wasm'], { 'warm-up.cpp': source });
-            postMessage({ type: 'loaded', seconds: (performance.now() - started) / 1000 });
-            return;
-        }
-        compiler = await load();
-        const files = { [file]: source };
-        const built = await clang([...flags, file, '-o', 'program.wasm'], files);
-        let declarations = null;
-        if (built.status === 0) {
-            const ast = await clang([...flags, ...astFlags, file], files);
-            declarations = ast.status === 0 ? declarationsOf(JSON.parse(ast.stdout), file) : null;
-        }
-        // A copy of its own, to hand over to the page without copying again.
-        const module = built.files['program.wasm']?.slice();
-        postMessage(
-            {
-                type: 'built',
-                id,
-                status: built.status,
-                messages: built.stderr,
-                module: module?.buffer ?? null,
-                declarations,
-                seconds: (performance.now() - started) / 1000,
-            },
-            module ? [module.buffer] : [],
-        );
-    } catch (error) {
-        postMessage({ type: 'failed', id, error: `${error.name}: ${error.message}` });
+// One request at a time, in order: a build waits for the warm-up before it.
+let queue = Promise.resolve();
+const inTurn = (work) => (queue = queue.then(work, work));
+
+async function build({ id, file, source, flags, cache }) {
+    const compiler = await load(cache);
+    const started = performance.now();
+    const { pch, files, preamble } = await buildOf(compiler, flags, file, source);
+    const built = await clang(compiler, [...flags, ...pch, file, compiler.library.name, '-o', 'program.wasm'], files);
+    // A copy of its own, to hand over to the page without copying again.
+    const module = built.files['program.wasm']?.slice();
+    postMessage(
+        {
+            type: 'built',
+            id,
+            status: built.status,
+            messages: built.stderr,
+            module: module?.buffer ?? null,
+            seconds: (performance.now() - started) / 1000,
+            precompiled: pch.length > 0,
+        },
+        module ? [module.buffer] : [],
+    );
+    // The marks come after: the program runs, in a worker of its own,
+    // meanwhile. With the headers precompiled, the AST holds the file's own
+    // declarations alone. A preamble that could not be precompiled leaves
+    // the AST of main alone, which clang's filter keeps small.
+    let declarations = null;
+    let mainOnly = false;
+    if (built.status === 0 && preamble) {
+        const ast = await clang(compiler, [...flags, ...pch, ...astFlags, file], files);
+        declarations = ast.status === 0 ? declarationsOf(JSON.parse(ast.stdout), file) : null;
+    } else if (built.status === 0) {
+        const ast = await clang(compiler, [...flags, ...astFlags, '-Xclang', '-ast-dump-filter=main', file], files);
+        const main = ast.status === 0 &&
+            ast.stdout.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text))
+                .find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
+        declarations = main ? [main] : null;
+        mainOnly = true;
     }
+    postMessage({ type: 'marks', id, declarations, mainOnly });
+}
+
+onmessage = ({ data }) => {
+    inTurn(async () => {
+        try {
+            if (data.type === 'load') {
+                const compiler = await load(data.cache);
+                postMessage({ type: 'ready', seconds: compiler.seconds, downloaded: compiler.downloaded, kept: compiler.kept });
+                // A first build runs the compiler's code at its slowest, before
+                // the browser optimizes it: done now, while the student reads,
+                // through the precompiled <iostream> and libc++'s streams.
+                const file = 'warm-up.cpp';
+                const source = '#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n';
+                const { pch, files } = await buildOf(compiler, data.flags, file, source);
+                await clang(compiler, [...data.flags, ...pch, file, compiler.library.name, '-o', 'warm-up.wasm'], files);
+                postMessage({ type: 'warm' });
+                return;
+            }
+            await build(data);
+        } catch (error) {
+            postMessage({ type: 'failed', id: data.id, error: `${error.name}: ${error.message}` });
+        }
+    });
 };

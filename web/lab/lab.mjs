@@ -14,8 +14,10 @@ import words from '../words/en.json';
 const { element, stream } = outputView;
 outputView.use(words);
 
-const timeLimit = 5; // seconds a program may run
+const timeLimit = 5; // seconds a program may run, from its first instruction
 const outputLimit = 100_000; // bytes a program may print
+// What a program finds in its environment, as a terminal would give it some.
+const environment = { HOME: '/home/student', USER: 'student', LANG: 'C.UTF-8' };
 
 const $ = (selector) => document.querySelector(selector);
 const stored = (name) => `aritmetica-lab:${name}`;
@@ -30,6 +32,18 @@ $('#version').textContent = lab.clang.llvm;
 $('#download-size').textContent = `about ${megabytes(lab.clang.packed)}`;
 $('#time-limit').textContent = timeLimit;
 $('#output-limit').textContent = outputLimit;
+$('#environment').textContent = Object.entries(environment).map(([k, v]) => `${k}=${v}`).join(' ');
+
+// The lab's files, kept by a service worker for a visit without a network
+// (sw.js). Browsers offer service workers to HTTPS and to this computer
+// (localhost) only.
+navigator.serviceWorker?.register('sw.js').catch(() => {});
+let controlled = navigator.serviceWorker?.controller !== null && navigator.serviceWorker?.controller !== undefined;
+navigator.serviceWorker?.addEventListener('controllerchange', () => {
+    // A newer lab took over: this page is the older one until a reload.
+    if (controlled) $('#updated').hidden = false;
+    controlled = true;
+});
 
 const programs = new Map(lab.programs.map((p) => [p.name, p]));
 const picker = $('#program');
@@ -84,20 +98,29 @@ compiler.onmessage = ({ data }) => {
         bar.max = data.total;
         bar.value = data.done;
         const percent = Math.floor((100 * data.done) / data.total);
-        say(data.done < data.total
-            ? `Downloading the compiler, ${megabytes(data.total)}, the first time only: ${percent} %`
-            : 'Starting the compiler...');
-    } else if (data.type === 'loaded') {
+        // Said only while bytes come from the server: a second visit takes
+        // the compiler from the browser's own copy.
+        if (data.done >= data.total) say('Starting the compiler...');
+        else if (data.downloading) say(`Downloading the compiler, ${megabytes(data.total)}, the first time only: ${percent} %`);
+        else if (data.downloading === false) say(`Loading the compiler from this browser's copy: ${percent} %`);
+        else say(`Loading the compiler: ${percent} %`);
+    } else if (data.type === 'ready') {
         $('#status progress').hidden = true;
+        $('#status').dataset.ready = data.seconds.toFixed(2);
+        $('#status').dataset.downloaded = data.downloaded;
+        $('#status').dataset.kept = data.kept;
         if (!build) say(`The compiler is ready (it took ${seconds(data.seconds)}).`);
         else say('Compiling...');
+    } else if (data.type === 'warm') {
+        $('#status').dataset.warm = 'true';
     } else if (data.type === 'failed' && !build) {
         say(`The compiler could not load: ${data.error}`);
     } else if (build?.id === data.id) {
-        built(data);
+        if (data.type === 'marks') marked(data);
+        else built(data);
     }
 };
-compiler.postMessage({ type: 'load', flags: lab.flags, source: current.source });
+compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler });
 // A browser that cannot start the compiler's worker says why.
 compiler.onerror = (event) => {
     $('#result').replaceChildren(element('p', 'error', `The compiler could not start: ${event.message ?? 'its worker failed'}`));
@@ -135,23 +158,38 @@ function showMessages(text, file) {
     $('#messages').replaceChildren(...(text ? [heading, pre] : []));
 }
 
+// A build is done once its program has run and its marks have come.
 function finish(summary) {
+    if (summary) build.summary = summary;
+    if (build.declarations === undefined || !build.summary) return;
+    if (build.printed !== undefined) {
+        showMarks(build.declarations && readProgram(build.declarations, build.source), build.printed, build.mainOnly);
+    }
     $('#build').disabled = false;
-    $('#status .text').textContent = summary;
+    $('#status .text').textContent = build.summary;
     const status = $('#status');
     status.dataset.state = 'done';
     status.dataset.firstResult = ((build.firstResult - build.pressed) / 1000).toFixed(2);
+    status.dataset.buildSeconds = build.seconds?.toFixed(2) ?? '';
     build = null;
+}
+
+function marked({ declarations, mainOnly }) {
+    build.declarations = declarations;
+    build.mainOnly = mainOnly;
+    finish();
 }
 
 function built(data) {
     if (data.type === 'failed') {
         $('#result').replaceChildren(element('p', 'error', `The compiler failed: ${data.error}`));
         build.firstResult = performance.now();
+        build.declarations = null;
         finish('The compiler failed.');
         return;
     }
     showMessages(data.messages, build.file);
+    build.seconds = data.seconds;
     const took = `Built in ${seconds(data.seconds)}`;
     if (data.status !== 0) {
         build.firstResult = performance.now();
@@ -159,42 +197,64 @@ function built(data) {
         finish(`${took}: clang stopped at errors.`);
         return;
     }
-    const program = data.declarations && readProgram(data.declarations, build.source);
     run(data.module, (result) => {
         build.firstResult = performance.now();
         const printed = result.stdout ? new TextDecoder().decode(result.stdout) : '';
+        build.printed = printed;
         const shown = [element('p', 'label', 'Printed in this browser:'), stream(printed, 'stdout')];
         if (result.cut) shown.push(element('p', 'note', `Cut: the program printed more than ${outputLimit} bytes, so it was stopped, and only the first ${outputLimit} are shown.`));
-        if (result.stopped) shown.push(element('p', 'error', `Stopped: the program was still running after ${timeLimit} seconds, so the lab ended it. Does it loop without end?`));
+        if (result.stopped) shown.push(element('p', 'error', `Stopped: the program ran for more than ${timeLimit} s, so the lab ended it (the time counts its run alone, not building or loading it). Does it loop without end?`));
         if (result.error) shown.push(element('p', 'error', result.crashed ? `${build.name} crashed: ${result.error}` : result.error));
         if (result.stderr?.length) {
             shown.push(element('p', 'stderr-label', 'Standard error:'), stream(new TextDecoder().decode(result.stderr), 'stderr'));
         }
         if (typeof result.status === 'number' && result.status !== 0) shown.push(element('p', 'status', `Exit status: ${result.status}`));
         $('#result').replaceChildren(...shown);
-        showMarks(program, printed);
-        finish(`${took}; ran in ${seconds(result.seconds)}.`);
+        finish(`${took}; ran in ${seconds(result.seconds ?? 0)}.`);
     });
 }
 
-// Each run in a fresh worker, ended if the program runs too long.
+// The arguments typed, split as a shell splits them: at spaces, but not
+// inside quotes.
+function argumentsOf(text) {
+    return [...text.matchAll(/"([^"]*)"|'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2] ?? m[3]);
+}
+
+// Each run in a fresh worker, ended if the program runs too long: the time
+// counts from the program's first instruction, which the worker reports
+// once the browser has compiled and instantiated the module.
 function run(module, done) {
     const runner = new Worker('run.worker.js');
-    const started = performance.now();
-    $('#status .text').textContent = 'Running...';
+    let timer;
+    let started;
+    say('Starting the program...');
     const end = (result) => {
         clearTimeout(timer);
         runner.terminate();
-        done({ ...result, seconds: (performance.now() - started) / 1000 });
+        done(result);
     };
-    const timer = setTimeout(() => end({ stopped: true }), timeLimit * 1000);
-    runner.onmessage = ({ data }) => end(data);
+    runner.onmessage = ({ data }) => {
+        if (data.type === 'started') {
+            started = performance.now();
+            say('Running...');
+            timer = setTimeout(() => end({ stopped: true, seconds: (performance.now() - started) / 1000 }), timeLimit * 1000);
+        } else {
+            end({ seconds: started === undefined ? 0 : (performance.now() - started) / 1000, ...data });
+        }
+    };
     runner.onerror = (event) => end({ error: event.message });
-    runner.postMessage({ module, name: build.name, outputLimit }, [module]);
+    runner.postMessage({
+        module,
+        name: build.name,
+        outputLimit,
+        stdin: $('#stdin').value,
+        args: argumentsOf($('#arguments').value),
+        env: environment,
+    }, [module]);
 }
 
 // The source as clang saw it, with its conversions, beside what it printed.
-function showMarks(program, printed) {
+function showMarks(program, printed, mainOnly) {
     if (!program) {
         $('#marks').replaceChildren();
         return;
@@ -204,6 +264,10 @@ function showMarks(program, printed) {
         `<h2>The conversions clang inserts in your ${escape(build.file)}</h2>` +
         '<p>Each note under a line is an implicit conversion in clang\'s own view of the source you built. ' +
         'Select a printed line to light up the lines it comes from.</p>' +
+        (mainOnly
+            ? '<p class="note">The notes cover main alone here: the lab reads the other functions where the file opens ' +
+              'with its #include lines alone.</p>'
+            : '') +
         view;
     $('#marks .run')?.remove();
     const label = $('#marks .source .label a');
@@ -217,7 +281,7 @@ $('#build').addEventListener('click', () => {
     $('#build').disabled = true;
     $('#status').dataset.state = 'building';
     if ($('#status progress').hidden) say('Compiling...');
-    compiler.postMessage({ type: 'build', id: build.id, file: build.file, source, flags: lab.flags });
+    compiler.postMessage({ type: 'build', id: build.id, file: build.file, source, flags: lab.flags, cache: lab.cache.compiler });
 });
 
 // A printed line and the source lines it comes from light up together, as on the page.

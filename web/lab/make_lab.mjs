@@ -6,7 +6,8 @@
 // The manifest (written by web/lab/CMakeLists.txt) names the lab folder, the
 // npm packages' folder, the flags, the lesson's description and each program
 // and experiment with its source.
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -53,10 +54,20 @@ const programs = manifest.programs.map((p) => {
         : `${program}.cpp`;
     return { name: p.name, program, label, source: read(p.source) };
 });
-const packed = clang.files.reduce((sum, f) => sum + f.packed, 0);
+const precompiled = JSON.parse(read(join(out, 'precompiled.json')));
+const packed = [...clang.files, ...precompiled.files].reduce((sum, f) => sum + f.packed, 0);
+// The compiler's cache is named for what it keeps: the compiler's version
+// and what was precompiled for it.
+const digest = (...parts) => {
+    const hash = createHash('sha256');
+    for (const part of parts) hash.update(part);
+    return hash.digest('hex').slice(0, 16);
+};
+const compilerCache = `aritmetica-lab-compiler-${clang.version}-${digest(
+    JSON.stringify(clang), ...precompiled.files.map((f) => readFileSync(join(out, 'precompiled', `${f.name}.gz`))))}`;
 writeFileSync(
     join(out, 'lab.json'),
-    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, programs }, null, 1)}\n`,
+    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, cache: { compiler: compilerCache }, programs }, null, 1)}\n`,
 );
 
 // The licenses: the compiler's and the libraries' texts kept in lab/licenses,
@@ -75,3 +86,16 @@ for (const pkg of manifest.bundled) {
     list.push(`${name}: ${pkg}, in lab.js (the editor)`);
 }
 writeFileSync(join(licenses, 'README.txt'), `${read(join(here, 'licenses', 'README.txt'))}\n${list.map((l) => `- ${l}`).join('\n')}\n`);
+
+// The service worker, last: its cache for the page's files is named for
+// them all, so that any change to the lab makes a new one. The compiler's
+// packed files are not among them: the compile worker keeps them inflated.
+rmSync(join(out, 'sw.js'), { force: true });
+const files = readdirSync(out, { recursive: true, withFileTypes: true })
+    .filter((e) => e.isFile())
+    .map((e) => join(e.parentPath ?? e.path, e.name).slice(out.length + 1).split('\\').join('/'))
+    .filter((name) => !name.endsWith('.gz'))
+    .sort();
+const shell = `aritmetica-lab-${digest(...files.flatMap((name) => [name, readFileSync(join(out, name))]))}`;
+const lab = { shell, compiler: compilerCache, files: ['./', ...files] };
+writeFileSync(join(out, 'sw.js'), `const lab = ${JSON.stringify(lab, null, 1)};\n\n${read(join(here, 'sw.js'))}`);

@@ -1,0 +1,144 @@
+// Times the lab, not a test: serves the lab's folder on 127.0.0.1, opens it
+// in each engine with a fresh profile, and reports
+// - the first visit: the time until the compiler is ready and warm;
+// - builds, a printf program and a cout program in turn, 5 of each: the
+//   median time from the press to the output and the compiler's own time
+//   (compile and link), and the same two programs built natively by
+//   clang++ with the same flags, if there is one;
+// - the second visit: the time from the navigation to the compiler's
+//   ready, beside the page's own load event.
+//   node lab.bench.mjs <puppeteer-core> <lab folder> <work folder> [engine...]
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve, sep } from 'node:path';
+import { launch, missing } from './browsers.mjs';
+
+const [puppeteerDir, folder, work] = process.argv.slice(2, 5).map((p) => resolve(p));
+const engines = process.argv.slice(5).length ? process.argv.slice(5) : ['chromium', 'firefox'];
+const runs = 5;
+const flags = JSON.parse(readFileSync(join(folder, 'lab.json'), 'utf8')).flags;
+
+const programs = {
+    printf: '#include <cstdio>\nint main() {\nint x = 3;\nstd::printf("x = %d\\n", x);\n}\n',
+    cout: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << "\\n";\n}\n',
+};
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json' };
+const server = createServer((request, response) => {
+    let path = join(folder, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
+    if (path !== folder && !path.startsWith(folder + sep)) path = folder;
+    if (existsSync(path) && statSync(path).isDirectory()) path = join(path, 'index.html');
+    if (!existsSync(path)) return response.writeHead(404).end();
+    const body = readFileSync(path);
+    response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream', 'content-length': body.length });
+    response.end(body);
+});
+const port = await new Promise((started) => server.listen(0, '127.0.0.1', () => started(server.address().port)));
+const url = `http://127.0.0.1:${port}/`;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const fixed = (s) => `${s.toFixed(2)} s`;
+
+async function waitFor(tab, predicate, timeout = 600_000) {
+    await tab.waitForFunction(predicate, { timeout, polling: 50 });
+}
+
+// Replaces the editor's text as a student would: select all, type.
+async function setSource(tab, source) {
+    await tab.click('#editor .cm-content');
+    await tab.keyboard.down('Control');
+    await tab.keyboard.press('a');
+    await tab.keyboard.up('Control');
+    await tab.keyboard.press('Backspace');
+    await tab.keyboard.type(source);
+}
+
+async function buildOnce(tab) {
+    await tab.evaluate(() => { document.querySelector('#status').dataset.state = ''; });
+    await tab.click('#build');
+    await waitFor(tab, () => document.querySelector('#status').dataset.state === 'done');
+    return tab.evaluate(() => {
+        const s = document.querySelector('#status').dataset;
+        return { press: Number(s.firstResult), compiler: Number(s.buildSeconds), stdout: document.querySelector('#result pre.stdout code')?.textContent };
+    });
+}
+
+function native() {
+    const compiler = ['clang++', 'clang++-14'].find((c) => {
+        try {
+            execFileSync(c, ['--version'], { stdio: 'ignore' });
+            return true;
+        } catch {
+            return false;
+        }
+    });
+    if (!compiler) return null;
+    const dir = mkdtempSync(join(tmpdir(), 'lab-bench-'));
+    const times = {};
+    for (const [name, source] of Object.entries(programs)) {
+        writeFileSync(join(dir, `${name}.cpp`), source);
+        times[name] = [];
+        for (let i = 0; i < runs; i++) {
+            const started = performance.now();
+            execFileSync(compiler, [...flags, join(dir, `${name}.cpp`), '-o', join(dir, name)]);
+            times[name].push((performance.now() - started) / 1000);
+        }
+    }
+    return { compiler, printf: median(times.printf), cout: median(times.cout) };
+}
+
+const report = [];
+for (const engine of engines) {
+    const reason = missing(engine, puppeteerDir);
+    if (reason) {
+        report.push(`${engine}: skipped: ${reason}`);
+        continue;
+    }
+    const browser = await launch(engine, { puppeteerDir, profile: join(work, `bench-${engine}`) });
+    try {
+        const tab = await browser.newPage();
+        await tab.setViewport({ width: 1000, height: 800 });
+        let opened = performance.now();
+        await tab.goto(url, { waitUntil: 'load' });
+        await waitFor(tab, () => document.querySelector('#status').dataset.warm === 'true');
+        const firstVisit = (performance.now() - opened) / 1000;
+        const times = { printf: [], cout: [] };
+        for (let i = 0; i < runs; i++) {
+            for (const name of ['printf', 'cout']) {
+                await setSource(tab, programs[name]);
+                const result = await buildOnce(tab);
+                if (result.stdout !== 'x = 3\n') throw new Error(`${engine}: ${name} printed ${JSON.stringify(result.stdout)}`);
+                times[name].push(result);
+            }
+        }
+        const of = (name, key) => median(times[name].map((t) => t[key]));
+        // The second visit: a new tab, as a student who comes back.
+        await tab.close?.();
+        const again = await browser.newPage();
+        opened = performance.now();
+        await again.goto(url, { waitUntil: 'load' });
+        const loaded = (performance.now() - opened) / 1000;
+        await waitFor(again, () => document.querySelector('#status').dataset.ready !== undefined);
+        const ready = (performance.now() - opened) / 1000;
+        const said = await again.evaluate(() => document.querySelector('#status').dataset.downloaded);
+        report.push(
+            `${engine} (${await browser.version()}):`,
+            `  first visit, to the compiler ready and warm: ${fixed(firstVisit)}`,
+            `  printf: ${fixed(of('printf', 'press'))} from the press to the output, the compiler ${fixed(of('printf', 'compiler'))}`,
+            `  cout:   ${fixed(of('cout', 'press'))} from the press to the output, the compiler ${fixed(of('cout', 'compiler'))}`,
+            `  cout / printf: ${(of('cout', 'press') / of('printf', 'press')).toFixed(2)} from the press, ${(of('cout', 'compiler') / of('printf', 'compiler')).toFixed(2)} the compiler's`,
+            `  second visit: the page loaded in ${fixed(loaded)}, the compiler ready in ${fixed(ready)} (${fixed(ready - loaded)} more; downloaded again: ${said})`,
+        );
+    } finally {
+        await browser.close();
+    }
+}
+const n = native();
+if (n) {
+    report.push(`native ${n.compiler}: printf ${fixed(n.printf)}, cout ${fixed(n.cout)}, cout / printf ${(n.cout / n.printf).toFixed(2)}`);
+}
+report.push(`(medians of ${runs} runs each)`);
+console.log(report.join('\n'));
+server.close();

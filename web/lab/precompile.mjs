@@ -1,0 +1,47 @@
+// Makes, with the lab's own compiler under node, what spares the browser
+// work at each build, and puts it in the lab's folder, gzipped:
+// - iostream.pch: <iostream> precompiled with the learner's flags. Parsing
+//   <iostream> is most of the time of building a program that includes it
+//   (1.6 s of 1.8 s under node); read precompiled, it takes a tenth of that.
+// - libuncaught.a: the C++ runtime's throw (uncaught.cpp), which the
+//   compiler's libc++abi lacks.
+// and writes precompiled.json, which lists them with the header the PCH
+// was made from:
+//   node precompile.mjs <@yowasp/clang package folder> <lab folder> <flag>...
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const [packageDir, out, ...flags] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const { runClang, runLLVM } = await import(pathToFileURL(resolve(packageDir, 'gen', 'bundle.js')).href);
+
+async function run(tool, args, files) {
+    const messages = [];
+    const keep = (bytes) => bytes && messages.push(new TextDecoder().decode(bytes));
+    try {
+        return await tool(args, files, { stdout: keep, stderr: keep, decodeASCII: false, fetchProgress: () => {} });
+    } catch (error) {
+        throw new Error(`${args.join(' ')}: ${messages.join('')}${error.message}`);
+    }
+}
+
+// Fetches the compiler's files once, quietly: each run below would otherwise print its progress.
+await runClang(null, {}, { fetchProgress: () => {} });
+const header = '#include <iostream>\n';
+const pch = (await run(runClang, ['clang++', ...flags, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
+    { 'lab-iostream.h': header }))['iostream.pch'];
+const object = (await run(runClang, ['clang++', ...flags, '-O2', '-c', 'uncaught.cpp', '-o', 'uncaught.o'],
+    { 'uncaught.cpp': readFileSync(join(here, 'uncaught.cpp')) }))['uncaught.o'];
+const library = (await run(runLLVM, ['ar', 'rcs', 'libuncaught.a', 'uncaught.o'], { 'uncaught.o': object }))['libuncaught.a'];
+
+mkdirSync(join(out, 'precompiled'), { recursive: true });
+const files = [];
+for (const [name, bytes] of [['iostream.pch', pch], ['libuncaught.a', library]]) {
+    const packed = gzipSync(bytes, { level: 9 });
+    writeFileSync(join(out, 'precompiled', `${name}.gz`), packed);
+    files.push({ name, size: bytes.length, packed: packed.length });
+}
+const manifest = { flags, pch: { file: 'iostream.pch', header: { name: 'lab-iostream.h', text: header } }, library: 'libuncaught.a', files };
+writeFileSync(join(out, 'precompiled.json'), `${JSON.stringify(manifest, null, 1)}\n`);
