@@ -1,6 +1,6 @@
 // Uses the lab as a student does, served over HTTP by a server this test
 // starts on 127.0.0.1, in a browser engine (chromium or firefox, through
-// page/browsers.mjs): picks a program, edits it with the mouse and the
+// browsers.mjs): picks a program, edits it with the mouse and the
 // keyboard, presses Build and run, and reads what shows.
 //   node lab.test.mjs <engine> <puppeteer-core> <lab folder> <programs folder>
 //        <experiments folder> <work folder>
