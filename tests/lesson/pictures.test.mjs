@@ -146,5 +146,6 @@ describe('a changed value makes its picture stale', () => {
 test('another language is another set of words: its pictures are drawn beside the lesson\'s', () => {
     const names = Object.keys(drawPictures(facts, { ...words, xx: words[lessonLanguage] }));
     const own = Object.keys(drawn);
-    assert.deepEqual(names.filter((n) => !own.includes(n)).sort(), own.map((n) => n.replace(/\.svg$/, '.xx.svg')).sort());
+    // Each of the lesson's own pictures, not each drawn: words.json may hold other languages already.
+    assert.deepEqual(names.filter((n) => !own.includes(n)).sort(), lessonPictures.map((n) => n.replace(/\.svg$/, '.xx.svg')).sort());
 });

@@ -1,0 +1,59 @@
+// The notes in Italian (notes.mjs says what a note holds), with the same parts
+// as notes.en.mjs. The terms are those of Italian C++ courses and references:
+// promozione integrale, conversioni aritmetiche consuete, comportamento
+// indefinito; the English one is in the lesson's glossary, where a student
+// meets it in compiler messages.
+import { code, escape, superscript } from './note_html.mjs';
+
+export default {
+    converted: (c) => `${code(c.text)}, convertito da ${code(c.from)} a ${code(c.to)}`,
+    categories: {
+        'integral promotion': 'promozione integrale',
+        'floating-point promotion': 'promozione in virgola mobile',
+        'integral conversion': 'conversione integrale',
+        'floating-point conversion': 'conversione in virgola mobile',
+        'floating-integral conversion': 'conversione tra virgola mobile e intero',
+        'boolean conversion': 'conversione booleana',
+        'null pointer conversion': 'conversione del puntatore nullo',
+        'conversion by a constructor': 'conversione tramite costruttore',
+        'user-defined conversion': "conversione definita dall'utente",
+        'derived-to-base conversion': 'conversione da classe derivata a classe base',
+    },
+    contexts: {
+        arithmetic: (c) =>
+            c.context.operator === '?:'
+                ? ', verso il tipo comune dei due risultati di ?:'
+                : `, una delle conversioni aritmetiche consuete, che portano i due operandi di ${code(c.context.operator)} a uno stesso tipo`,
+        variadic: (c) =>
+            ', una delle promozioni predefinite degli argomenti, che subisce ogni argomento dopo quelli fissi' +
+            (c.context.callee ? ` di ${code(c.context.callee)}` : ''),
+        return: (c) => (c.context.function ? `, per restituirlo come risultato di ${code(c.context.function)}` : ', per restituirlo'),
+        argument: (c) => (c.context.callee ? `, per passarlo a ${code(c.context.callee)}` : ', per passarlo come argomento'),
+        operand: (c) => `, come operando di ${code(c.context.operator)}`,
+        condition: (c) => (c.context.statement ? `, come condizione di ${code(c.context.statement)}` : `, come operando di ${code(c.context.operator)}`),
+    },
+    rules: {
+        promotion: 'Il valore non cambia.',
+        unsigned: (bits) => `Un tipo senza segno di ${bits} bit tiene il valore modulo 2${superscript(bits)}: i suoi ${bits} bit più bassi.`,
+        widening: (from, to) => `Ogni valore di ${code(from)} sta in ${code(to)}: resta com'è.`,
+        signed: (to) =>
+            `Il valore resta com'è se ${code(to)} può rappresentarlo; altrimenti il risultato è definito dall'implementazione ` +
+            '(g++ e clang++ ne tengono i bit più bassi).',
+        boolean: 'Zero diventa <code>false</code>, qualsiasi altro valore <code>true</code>.',
+        toIntegral: (to) =>
+            `La parte frazionaria viene eliminata, verso lo zero. Con un valore fuori dall'intervallo di ${code(to)} il comportamento è indefinito.`,
+        toFloating: (to) =>
+            `Il risultato è esatto se ${code(to)} ha abbastanza cifre per il valore; altrimenti è uno dei due valori ` +
+            `${code(to)} più vicini (g++ e clang++ scelgono il più vicino).`,
+        narrowerFloating: (to) =>
+            `Il risultato è esatto se ${code(to)} può rappresentare il valore; se il valore cade tra due valori ${code(to)}, ` +
+            `è uno dei due (g++ e clang++ scelgono il più vicino); oltre l'intervallo di ${code(to)}, il comportamento è indefinito.`,
+    },
+    value: {
+        becomes: (before, after) => ` Qui ${code(before)} diventa ${code(after)}.`,
+        stays: (before) => ` Qui ${code(before)} resta ${code(before)}.`,
+        undefined: (before, to, [low, high]) =>
+            ` Qui ${code(before)} è fuori dall'intervallo di ${code(to)}, da ${escape(String(low))} a ${escape(String(high))}: ` +
+            'il comportamento è indefinito, quindi non c\'è un risultato da indicare.',
+    },
+};
