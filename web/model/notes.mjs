@@ -11,8 +11,9 @@ import italian from './notes.it.mjs';
 // A value as the program holds it, not as printf would show it.
 export function valueText(value) {
     if ('integer' in value) return value.boolean ? (value.integer ? 'true' : 'false') : String(value.integer);
+    // The same in every language: NaN, and infinity as its sign.
     if (Number.isNaN(value.floating)) return 'NaN';
-    if (!Number.isFinite(value.floating)) return value.floating > 0 ? 'infinity' : '-infinity';
+    if (!Number.isFinite(value.floating)) return value.floating > 0 ? '+∞' : '-∞';
     return String(value.floating);
 }
 
