@@ -198,6 +198,22 @@ test('copying the source copies the code alone; the printed lines can be selecte
     assert.notEqual(selectable, 'none');
 });
 
+// Built alone, for a web server, the page has no programs/ beside it: its
+// links to a source lead to the source it shows. In an archive, to the files.
+test('each link to a source leads to a place that exists', async () => {
+    const { tab } = await open(pagePath);
+    const links = await tab.$$eval('a[href]', (all) => all.map((a) => a.getAttribute('href')));
+    const [, folder] = pagePath.match(/^(.*)\/[^/]+$/);
+    for (const href of links.filter((h) => !/^(#|data:|[a-z]+:)/.test(h))) {
+        const path = decodeURIComponent(href.split(/[?#]/)[0]);
+        const exists = path === '' || existsSync(join(folder, path)) || /^aritmetica-lab\/?$/.test(path);
+        assert.ok(exists, `${href} leads nowhere beside ${pagePath}`);
+    }
+    for (const href of links.filter((h) => h.startsWith('#') && h.length > 1 && !h.startsWith('#exercise'))) {
+        assert.ok(await tab.$(`[id="${href.slice(1)}"]`), `${href} leads to no element of the page`);
+    }
+});
+
 test('the page leads to the lab, or says how to get to it', async () => {
     const { tab } = await open(pagePath);
     const link = await tab.$eval('.lab-link', (p) => [p.textContent, p.querySelector('a')?.getAttribute('href') ?? null]);

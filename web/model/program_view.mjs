@@ -126,7 +126,7 @@ export function expectedView(name, program, output, why, words) {
 }
 
 // The whole source beside what the program prints, each tied to the other.
-export function programView(name, file, program, output, explanation, words) {
+export function programView(name, file, program, output, explanation, words, href = file) {
     const say = (key, values = {}) => escape(fill(words.view[key], values));
     const printed = tieOutput(program, output);
     const sourceId = (n) => `${name}-L${n}`;
@@ -170,7 +170,7 @@ export function programView(name, file, program, output, explanation, words) {
     const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${say('noLineEnd')}</span>` : '';
     return `<div class="program" id="${name}">
 <section class="source" aria-label="${say('source', { file })}">
-<p class="label"><a href="${escape(file)}">${escape(file)}</a></p>
+<p class="label"><a href="${escape(href)}">${escape(file)}</a></p>
 <div class="code">
 ${source}
 </div>

@@ -104,6 +104,11 @@ html = html.replace(/<img src="([^":#]+\.svg)"/g, (_, path) => {
 });
 html = html.replace(/<a href="([^":#]+)"/g, (_, path) => `<a href="${relative(manifest.root, resolve(lessonDir, path))}"`);
 
+// A program's source: its file beside the page, in an archive; where the
+// page stands alone (on a web server, for phones), the source the page shows.
+const sourceLink = (program) => (manifest.platform === 'web' ? `#${program}` : `programs/${program}.cpp`);
+html = html.replace(/<a href="programs\/([a-z_0-9]+)\.cpp"/g, (all, program) => `<a href="${sourceLink(program)}"`);
+
 const why = (program) => (line) => {
     const id = explanations.get(`${program}\n${line}`);
     return id ? `#${id}` : undefined;
@@ -112,7 +117,7 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     if (kind === 'how-to-run') return markdown(read(manifest.how_to_run));
     const p = built.get(name);
     if (kind === 'program') {
-        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name), words)}\n`;
+        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name), words, sourceLink(name))}\n`;
     }
     if (kind === 'exercise') {
         return manifest.lab
@@ -129,7 +134,7 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
         const file = `programs/${e.program}.cpp`;
         return `<div class="experiment" id="${name}">\n` +
             `<div class="changed-line" role="group" aria-label="${escape(fillIn(words.page.changed, { file }))}">` +
-            `<p class="label">${fillIn(escape(words.page.becomes), { file: `<a href="${file}">${file}</a>`, line: n })}</p>` +
+            `<p class="label">${fillIn(escape(words.page.becomes), { file: `<a href="${sourceLink(e.program)}">${file}</a>`, line: n })}</p>` +
             `<div class="code">${line}</div></div>\n`;
     }
     if (kind === 'printed') {
