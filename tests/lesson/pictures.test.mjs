@@ -21,7 +21,15 @@ const { lesson } = facts;
 const lessonLanguage = languageOf(lesson);
 const folder = picturesFolder(lesson);
 const words = readWords(lesson);
-const drawn = drawPictures(facts, words);
+// A program the pictures cannot be drawn from (its output is not what its
+// prints print, say) is named once, plainly.
+let drawn;
+try {
+    drawn = drawPictures(facts, words);
+} catch (error) {
+    console.error(`the pictures cannot be drawn from the programs as they are: ${error.message}`);
+    process.exit(1);
+}
 writePictures(drawn, join(out, 'drawn'));
 // Those in the lesson's own language, which the lesson shows.
 const lessonPictures = Object.keys(drawPictures(facts, { [lessonLanguage]: words[lessonLanguage] }));
