@@ -32,8 +32,8 @@ foreach(run IN LISTS RUNS)
     set(block_${name} "${printed}")
 endforeach()
 
-# The lines of <file>, with the lines from..to (the block's content, between
-# its fences) replaced by <text>.
+# The lines of <file>, with the lines between the fences on lines from and
+# to replaced by <text>; an empty block gets it before its closing fence.
 function(replace_block from to text)
     math(EXPR first "${from} + 1")
     math(EXPR last "${to} - 1")
@@ -52,10 +52,6 @@ function(replace_block from to text)
         endif()
         list(APPEND out "${encoded}")
     endforeach()
-    # A block that was empty gets its text after its opening fence.
-    if(first GREATER last)
-        list(INSERT out ${from} "${text}")
-    endif()
     set(lines "${out}" PARENT_SCOPE)
 endfunction()
 
