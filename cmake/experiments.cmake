@@ -81,66 +81,66 @@ endif()
 set(experiments "")
 set(unfit_experiments "")
 set(exercises "")
+set(variants ${PROJECT_BINARY_DIR}/experiments)
+
+# add_variant(<kind> <index> <names var>): the <index>-th of the lesson's
+# <kind> (experiments or exercises), the program with its one line changed,
+# built as the programs are; or, where the line fits no line of the program,
+# one more of unfit_experiments. Sets `name` to its name, and `fits`.
+macro(add_variant kind index names)
+    foreach(field IN ITEMS name program variable change line)
+        string(JSON ${field} GET "${lesson}" ${kind} ${index} ${field})
+    endforeach()
+    experiment_source(${program} ${variable} "${change}" ${PROJECT_SOURCE_DIR}/programs source error)
+    if(NOT program IN_LIST programs)
+        set(error "${program} is not in the list of programs (CMakeLists.txt)")
+    endif()
+    set(fits FALSE)
+    if(error)
+        list(APPEND unfit_experiments ${name})
+        set(unfit_${name}_message "${lesson_source}:${line}: ${name}: ${error}")
+    else()
+        set(fits TRUE)
+        write_if_changed(${variants}/${name}.cpp "${source}")
+        add_program(${name} ${variants}/${name}.cpp experiments)
+        # Some show on purpose what clang-tidy is there to catch, such as the
+        # integer division of quoziente without its casts.
+        set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" LESSON_LINE ${line} LESSON_PROGRAM ${program}
+                                                 CHANGED_LINE ${source_line})
+        list(APPEND ${names} ${name})
+    endif()
+endmacro()
+
 string(JSON count LENGTH "${lesson}" experiments)
 if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
-        foreach(field IN ITEMS name program variable change output line)
-            string(JSON ${field} GET "${lesson}" experiments ${i} ${field})
-        endforeach()
-        experiment_source(${program} ${variable} "${change}" ${PROJECT_SOURCE_DIR}/programs source error)
-        if(NOT program IN_LIST programs)
-            set(error "${program} is not in the list of programs (CMakeLists.txt)")
+        add_variant(experiments ${i} experiments)
+        if(fits)
+            # A block always ends its last line; a program that ends its
+            # output without one (quoziente) does so in its experiments too.
+            string(JSON output GET "${lesson}" experiments ${i} output)
+            file(READ ${PROJECT_SOURCE_DIR}/programs/${program}.out golden)
+            if(NOT golden MATCHES "\n$")
+                string(REGEX REPLACE "\n$" "" output "${output}")
+            endif()
+            write_if_changed(${variants}/${name}.out "${output}")
+            set_target_properties(${name} PROPERTIES EXPECTED_OUTPUT ${variants}/${name}.out)
         endif()
-        if(error)
-            list(APPEND unfit_experiments ${name})
-            set(unfit_${name}_message "${lesson_source}:${line}: ${name}: ${error}")
-            continue()
-        endif()
-        # A block always ends its last line; a program that ends its output
-        # without one (quoziente) does so in its experiments too.
-        file(READ ${PROJECT_SOURCE_DIR}/programs/${program}.out golden)
-        if(NOT golden MATCHES "\n$")
-            string(REGEX REPLACE "\n$" "" output "${output}")
-        endif()
-        set(dir ${PROJECT_BINARY_DIR}/experiments)
-        write_if_changed(${dir}/${name}.cpp "${source}")
-        write_if_changed(${dir}/${name}.out "${output}")
-        add_program(${name} ${dir}/${name}.cpp experiments)
-        # Some show on purpose what clang-tidy is there to catch, such as the
-        # integer division of quoziente without its casts.
-        set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" EXPECTED_OUTPUT ${dir}/${name}.out
-                                                 LESSON_LINE ${line} LESSON_PROGRAM ${program}
-                                                 CHANGED_LINE ${source_line})
-        list(APPEND experiments ${name})
     endforeach()
 endif()
 
 # The exercises' answers, each built as the experiments are, its check in a
-# file beside it: exercises lists them.
+# file beside it.
 string(JSON count LENGTH "${lesson}" exercises)
 if(count GREATER 0)
     math(EXPR last "${count} - 1")
     foreach(i RANGE ${last})
-        foreach(field IN ITEMS name program variable change line)
-            string(JSON ${field} GET "${lesson}" exercises ${i} ${field})
-        endforeach()
-        string(JSON conditions GET "${lesson}" exercises ${i} conditions)
-        experiment_source(${program} ${variable} "${change}" ${PROJECT_SOURCE_DIR}/programs source error)
-        if(NOT program IN_LIST programs)
-            set(error "${program} is not in the list of programs (CMakeLists.txt)")
+        add_variant(exercises ${i} exercises)
+        if(fits)
+            string(JSON conditions GET "${lesson}" exercises ${i} conditions)
+            write_if_changed(${variants}/${name}.check.json "${conditions}\n")
+            set_target_properties(${name} PROPERTIES EXERCISE_CHECK ${variants}/${name}.check.json)
         endif()
-        if(error)
-            list(APPEND unfit_experiments ${name})
-            set(unfit_${name}_message "${lesson_source}:${line}: ${name}: ${error}")
-            continue()
-        endif()
-        set(dir ${PROJECT_BINARY_DIR}/experiments)
-        write_if_changed(${dir}/${name}.cpp "${source}")
-        write_if_changed(${dir}/${name}.check.json "${conditions}\n")
-        add_program(${name} ${dir}/${name}.cpp experiments)
-        set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" EXERCISE_CHECK ${dir}/${name}.check.json
-                                                 LESSON_LINE ${line} LESSON_PROGRAM ${program} CHANGED_LINE ${source_line})
-        list(APPEND exercises ${name})
     endforeach()
 endif()

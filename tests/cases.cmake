@@ -29,6 +29,19 @@ endif()
 set(check_output ${CMAKE_CURRENT_LIST_DIR}/output/check_output.cmake)
 set(expect_failure ${CMAKE_CURRENT_LIST_DIR}/output/expect_failure.cmake)
 
+# Sets <out> to the command that starts <target> as this leg runs its
+# programs (TEST_LAUNCHER, the target's emulator), one argument for a
+# script: its words separated by $<SEMICOLON>.
+function(emulator_of target out)
+    set(emulator ${TEST_LAUNCHER})
+    # The Windows build of CMake starts a Windows program itself.
+    if(NOT WINDOWS_CMAKE)
+        list(APPEND emulator "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>")
+    endif()
+    string(REPLACE ";" "$<SEMICOLON>" emulator "${emulator}")
+    set(${out} "${emulator}" PARENT_SCOPE)
+endfunction()
+
 # Adds a case that runs one program through check_output.cmake:
 #   add_output_test(<name> TARGET <target> | PROGRAM <file> [EMULATOR <command...>]
 #                   [RUNTIME <runtime>] [LINE_END LF|CRLF] [CHECK <-D<variable>=<value>...>]
@@ -41,11 +54,10 @@ function(add_output_test name)
                           "EMULATOR;CHECK;ARGUMENTS")
     if(DEFINED arg_TARGET)
         set(arg_PROGRAM "$<TARGET_FILE:${arg_TARGET}>")
-        set(arg_EMULATOR ${TEST_LAUNCHER})
-        # The Windows build of CMake starts a Windows program itself.
-        if(NOT WINDOWS_CMAKE)
-            list(APPEND arg_EMULATOR "$<TARGET_PROPERTY:${arg_TARGET},CROSSCOMPILING_EMULATOR>")
-        endif()
+        emulator_of(${arg_TARGET} emulator)
+    else()
+        # One argument: the runner splits the emulator's command itself.
+        string(REPLACE ";" "$<SEMICOLON>" emulator "${arg_EMULATOR}")
     endif()
     if(NOT DEFINED arg_RUNTIME)
         set(arg_RUNTIME ${runtime})
@@ -53,8 +65,6 @@ function(add_output_test name)
     if(NOT DEFINED arg_LINE_END)
         set(arg_LINE_END ${line_end})
     endif()
-    # One argument: the runner splits the emulator's command itself.
-    string(REPLACE ";" "$<SEMICOLON>" emulator "${arg_EMULATOR}")
     # An empty argument would vanish from a list; $<0:> keeps its place.
     set(arguments "")
     foreach(argument IN LISTS arg_ARGUMENTS)
