@@ -11,20 +11,36 @@ set(HANDOUT_LINUX_ARCHIVE ${HANDOUT_LINUX}.tar.gz)
 set(HANDOUT_WINDOWS ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
 set(HANDOUT_WINDOWS_ARCHIVE ${HANDOUT_WINDOWS}.zip)
 
-# The sources and the lesson with its pictures, which the page and the text of
-# the archives speak of.
+# The sources and the lesson in each language with its pictures, which the
+# pages and the texts of the archives speak of.
 list(TRANSFORM programs PREPEND ${PROJECT_SOURCE_DIR}/programs/ OUTPUT_VARIABLE program_sources)
 list(TRANSFORM program_sources APPEND .cpp)
 install(FILES ${program_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/programs)
 file(GLOB pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lesson/pictures/*.svg)
-install(FILES ${lesson_source} DESTINATION ${CMAKE_INSTALL_DOCDIR}/lesson)
+install(FILES ${lesson_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/lesson)
 install(FILES ${pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/lesson/pictures)
 
 # An archive's folder is for whoever opens it, a teacher or a student: on top,
-# a text to read first, in the folder's own terms (cmake/handout/), beside the
-# page, the programs and the license. The project's README is for the
-# project, and stays out (HANDOUT, set by the package presets).
+# a text to read first, in the folder's own terms (cmake/handout/), in English
+# and in Italian, beside the page, the programs and the license. The
+# project's README is for the project, and stays out (HANDOUT, set by the
+# package presets).
 if(HANDOUT)
+    # What this file fills into the texts, each language's words written here
+    # once: a language's text is <file>.txt, from <file>-<platform>.txt.in.
+    # A \n in a phrase is a line end of the text.
+    set(handout_languages en it)
+    set(handout_en_file READ-ME-FIRST)
+    set(handout_it_file LEGGIMI)
+    set(handout_en_programs "the programs, ready to run")
+    set(handout_it_programs "i programmi, pronti da eseguire")
+    set(handout_en_launchers "their launchers, to double-click (below)")
+    set(handout_it_launchers "i loro file di avvio, per il doppio clic (sotto)")
+    set(handout_en_address "Get it at @PROJECT_HOMEPAGE_URL@.")
+    set(handout_it_address "Lo trovi all'indirizzo @PROJECT_HOMEPAGE_URL@.")
+    set(handout_en_no_address "It has no public address: ask the teacher who gave you this folder\nfor it.")
+    set(handout_it_no_address "Non ha un indirizzo pubblico: chiedilo all'insegnante che ti ha\ndato questa cartella.")
+
     # Rows of the text's table of contents: a name, then the description on
     # the first row only. NEWLINE_STYLE does not reach the line ends inside a
     # value: they are the platform's from the start.
@@ -32,7 +48,7 @@ if(HANDOUT)
         set(rows "")
         foreach(name IN LISTS names)
             string(LENGTH "${name}" length)
-            math(EXPR padding "18 - ${length}")
+            math(EXPR padding "20 - ${length}")
             string(REPEAT " " ${padding} spaces)
             if(description)
                 string(APPEND rows "  ${name}${spaces}${description}${line_end}")
@@ -45,26 +61,33 @@ if(HANDOUT)
     endfunction()
     list(GET programs 0 example)
     list(JOIN programs " " program_names)
-    if(PROJECT_HOMEPAGE_URL)
-        set(project_source "at ${PROJECT_HOMEPAGE_URL}")
-    else()
-        set(project_source "from whoever gave you this folder")
-    endif()
     if(WIN32)
+        set(handout_platform windows)
         set(line_end "\r\n")
+        set(newline_style CRLF)
         list(TRANSFORM programs APPEND .exe OUTPUT_VARIABLE executables)
         list(TRANSFORM programs APPEND .cmd OUTPUT_VARIABLE launchers)
-        handout_rows("${executables}" "the programs, ready to run" program_rows)
-        handout_rows("${launchers}" "their launchers, to double-click (below)" launcher_rows)
-        configure_file(${CMAKE_CURRENT_LIST_DIR}/handout/READ-ME-FIRST-windows.txt.in READ-ME-FIRST.txt @ONLY
-                       NEWLINE_STYLE CRLF)
     else()
+        set(handout_platform linux)
         set(line_end "\n")
-        handout_rows("${programs}" "the programs, ready to run" program_rows)
-        configure_file(${CMAKE_CURRENT_LIST_DIR}/handout/READ-ME-FIRST-linux.txt.in READ-ME-FIRST.txt @ONLY
-                       NEWLINE_STYLE LF)
+        set(newline_style LF)
+        set(executables ${programs})
+        set(launchers "")
     endif()
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/READ-ME-FIRST.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    foreach(language IN LISTS handout_languages)
+        handout_rows("${executables}" "${handout_${language}_programs}" program_rows)
+        handout_rows("${launchers}" "${handout_${language}_launchers}" launcher_rows)
+        if(PROJECT_HOMEPAGE_URL)
+            string(CONFIGURE "${handout_${language}_address}" project_source @ONLY)
+        else()
+            set(project_source "${handout_${language}_no_address}")
+        endif()
+        string(REPLACE "\n" "${line_end}" project_source "${project_source}")
+        set(handout_text ${handout_${language}_file}.txt)
+        configure_file(${CMAKE_CURRENT_LIST_DIR}/handout/${handout_${language}_file}-${handout_platform}.txt.in ${handout_text} @ONLY
+                       NEWLINE_STYLE ${newline_style})
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${handout_text} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    endforeach()
 endif()
 
 # A double-clicked console program closes its window as it ends: beside each
