@@ -38,8 +38,8 @@ if(HANDOUT)
     set(handout_it_launchers "i loro file di avvio, per il doppio clic (sotto)")
     set(handout_en_address "Get it at @PROJECT_HOMEPAGE_URL@.")
     set(handout_it_address "Lo trovi all'indirizzo @PROJECT_HOMEPAGE_URL@.")
-    set(handout_en_no_address "It has no public address: ask the teacher who gave you this folder\nfor it.")
-    set(handout_it_no_address "Non ha un indirizzo pubblico: chiedilo all'insegnante che ti ha\ndato questa cartella.")
+    set(handout_en_no_address "The project has no public address: ask the teacher who gave you this\nfolder for it.")
+    set(handout_it_no_address "Il progetto non ha un indirizzo pubblico: chiedilo all'insegnante che\nti ha dato questa cartella.")
 
     # Rows of the text's table of contents: a name, then the description on
     # the first row only. NEWLINE_STYLE does not reach the line ends inside a
@@ -61,6 +61,12 @@ if(HANDOUT)
     endfunction()
     list(GET programs 0 example)
     list(JOIN programs " " program_names)
+    # The Windows texts show what quoziente prints, which ends with no line
+    # end, on the line that its launcher's wait for a key goes on.
+    set(quoziente_output "")
+    if(quoziente IN_LIST programs)
+        file(READ ${PROJECT_SOURCE_DIR}/programs/quoziente.out quoziente_output)
+    endif()
     if(WIN32)
         set(handout_platform windows)
         set(line_end "\r\n")

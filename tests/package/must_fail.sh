@@ -5,6 +5,7 @@
 #   must_fail.sh shows-where <archive> <its folder packed by CMake's tar>
 #   must_fail.sh cmake-tar <its folder packed by CMake's tar> <time file> <program>...
 #   must_fail.sh without-pause <launcher without its pause> <golden file>
+#   must_fail.sh compile-backslash <Windows folder whose g++ lines have \> <scratch> <golden folder>
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -51,6 +52,12 @@ cmake-tar)
 without-pause)
     run_check check_launcher.sh "$@"
     expect -Fx "$1: did not wait for a key while standard input was open"
+    ;;
+compile-backslash)
+    # sh, as MSYS2's terminal, drops the \ of programs\conversioni.cpp.
+    run_check check_compile.sh windows "$@" conversioni
+    expect -E "programs.conversioni.cpp .*: failed"
+    expect -F "programsconversioni.cpp"
     ;;
 *)
     fail "no such case"
