@@ -6,6 +6,7 @@
 #   must_fail.sh cmake-tar <its folder packed by CMake's tar> <time file> <program>...
 #   must_fail.sh without-pause <launcher without its pause> <golden file>
 #   must_fail.sh compile-backslash <Windows folder whose g++ lines have \> <scratch> <golden folder>
+#   must_fail.sh without-lgpl <Linux folder without licenses/LGPL-2.1.txt> <scratch> <program>...
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -58,6 +59,11 @@ compile-backslash)
     run_check check_compile.sh windows "$@" conversioni
     expect -E "programs.conversioni.cpp .*: failed"
     expect -F "programsconversioni.cpp"
+    ;;
+without-lgpl)
+    run_check check_licenses.sh linux "$@"
+    expect -F "LGPL-2.1.txt: named in the notice, but not in licenses/"
+    expect -E "LGPL-2.1.txt: missing, and [a-z]+ holds the GNU C Library"
     ;;
 *)
     fail "no such case"
