@@ -11,8 +11,11 @@
 #   time                the time their entries must have: SOURCE_DATE_EPOCH,
 #                       else the last commit's, else the first build's (for both)
 #   launcher-without-pause/  a Windows program with a launcher that does not wait
+#   compile-backslash/  the Windows folder, its texts' g++ lines written with
+#                       programs\ (which MSYS2's terminal reads as an escape)
+#   without-lgpl/       the Linux folder without licenses/LGPL-2.1.txt
 #   cmake-tar.tar.gz    the Linux folder packed by CMake's own tar
-# The last two are for tests that must fail.
+# The last four are for tests that must fail.
 set -euo pipefail
 
 cmake=$1
@@ -94,5 +97,16 @@ variant=$work/launcher-without-pause
 mkdir -p "$variant"
 cp "$windows/conversioni.exe" "$variant/"
 sed '/^pause/d' "$windows/conversioni.cmd" >"$variant/conversioni.cmd"
+
+variant=$work/compile-backslash
+cp -a "$windows" "$variant"
+for text in READ-ME-FIRST.txt LEGGIMI.txt; do
+    sed -i -E '/^    g\+\+ /s|programs/|programs\\|' "$variant/$text"
+done
+
+variant=$work/without-lgpl
+mkdir -p "$variant"
+cp -a "$work/unpacked/linux/${linux_archive%.tar.gz}" "$variant/"
+rm "$variant/${linux_archive%.tar.gz}/licenses/LGPL-2.1.txt"
 
 (cd "$work/unpacked/linux" && "$cmake" -E tar czf "$work/cmake-tar.tar.gz" "${linux_archive%.tar.gz}")

@@ -5,6 +5,8 @@
 #   must_fail.sh shows-where <archive> <its folder packed by CMake's tar>
 #   must_fail.sh cmake-tar <its folder packed by CMake's tar> <time file> <program>...
 #   must_fail.sh without-pause <launcher without its pause> <golden file>
+#   must_fail.sh compile-backslash <Windows folder whose g++ lines have \> <scratch> <golden folder>
+#   must_fail.sh without-lgpl <Linux folder without licenses/LGPL-2.1.txt> <scratch> <program>...
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -51,6 +53,17 @@ cmake-tar)
 without-pause)
     run_check check_launcher.sh "$@"
     expect -Fx "$1: did not wait for a key while standard input was open"
+    ;;
+compile-backslash)
+    # sh, as MSYS2's terminal, drops the \ of programs\conversioni.cpp.
+    run_check check_compile.sh windows "$@" conversioni
+    expect -E "programs.conversioni.cpp .*: failed"
+    expect -F "programsconversioni.cpp"
+    ;;
+without-lgpl)
+    run_check check_licenses.sh linux "$@"
+    expect -F "LGPL-2.1.txt: named in the notice, but not in licenses/"
+    expect -E "LGPL-2.1.txt: missing, and [a-z]+ holds the GNU C Library"
     ;;
 *)
     fail "no such case"

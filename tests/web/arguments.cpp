@@ -3,7 +3,7 @@
 // do not make, and a student's program in the lab may.
 #include <cstdio>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     for (int i = 0; i < argc; ++i) {
         std::printf("[%s]", argv[i]);

@@ -4,7 +4,7 @@
 
 int main()
 {
-    std::FILE* file = std::fopen("numbers.txt", "r");
+    std::FILE *file = std::fopen("numbers.txt", "r");
     std::printf(file != nullptr ? "opened\n" : "not opened\n");
     return 0;
 }

@@ -21,7 +21,7 @@ const read = (path) => readFileSync(path, 'utf8');
 mkdirSync(out, { recursive: true });
 
 const esbuild = createRequire(join(manifest.packages, 'esbuild', 'package.json'))('esbuild');
-await esbuild.build({
+const bundled = await esbuild.build({
     entryPoints: { lab: join(here, 'lab.mjs'), 'compile.worker': join(here, 'compile.worker.mjs') },
     outdir: out,
     bundle: true,
@@ -32,7 +32,11 @@ await esbuild.build({
     // Module scripts and workers, top-level await: what Chromium, Firefox and
     // Safari of the last two years run.
     target: ['chrome120', 'firefox115', 'safari16'],
+    // What went into the bundle, for the check that each npm package in it
+    // has its license in the lab; kept beside the manifest, not served.
+    metafile: true,
 });
+writeFileSync(join(dirname(manifestPath), 'bundle-inputs.json'), `${JSON.stringify(Object.keys(bundled.metafile.inputs).sort(), null, 1)}\n`);
 for (const [from, to] of [
     [join(here, 'index.html'), 'index.html'],
     [join(here, 'lab.css'), 'lab.css'],

@@ -2,9 +2,9 @@
 //   node make_page.mjs <manifest.json> <page.html>
 // The manifest (written by web/page/CMakeLists.txt) names the lesson and its
 // description (lesson.json, from cmake/lesson.cmake), cmark-gfm, the template,
-// styles and scripts, the how-to-run text, and for each program and
-// experiment its source, clang's AST of it, its expected output and its
-// WebAssembly module.
+// styles and scripts, the how-to-run text, the licenses (LICENSE and
+// licenses.json), and for each program and experiment its source, clang's
+// AST of it, its expected output and its WebAssembly module.
 // The page is the lesson through cmark-gfm, so that it never drifts from the
 // text a teacher edits. The description says where each block stands: each
 // program's output block becomes its source, read from the very file that is
@@ -168,6 +168,28 @@ for (const x of lesson.exercises ?? []) answers += answer(`<code>${x.name}</code
 answers += '</section>\n';
 html += answers;
 
+// The licenses, last: aritmetica's own, then each library that the modules
+// hold parts of, with the notice that its license asks for, as Debian's
+// copyright file of its package gives it (licenses.json). The texts of the
+// licenses stay in English, as their authors wrote them.
+const licenses = JSON.parse(read(manifest.licenses));
+const licenseWords = words.page.licenses;
+html += `<section class="licenses" id="licenses">\n<h2>${escape(licenseWords.heading)}</h2>\n` +
+    `<p>${escape(licenseWords.page)}</p>\n<pre>${escape(read(manifest.license))}</pre>\n` +
+    `<p>${escape(licenseWords.modules)}</p>\n`;
+for (const c of licenses.components) {
+    const text = licenses.texts[c.license];
+    const note = licenseWords.notes[c.license];
+    if (!licenseWords.components[c.id]) fail(`${manifest.words} has no words for the component ${c.id}`);
+    if (!text && !note) fail(`${manifest.licenses}: ${c.license} has neither a text nor a note in ${manifest.words}`);
+    const notice = c.copyright.map((line) => `Copyright ${line}`).join('\n');
+    html += `<div class="component" data-component="${escape(c.id)}" data-license="${escape(c.license)}">\n` +
+        `<h3>${escape(licenseWords.components[c.id])}: ${escape(c.title)}</h3>\n` +
+        (text ? `<pre>${escape(`${notice}\n\n${text}`)}</pre>\n` : `<p>${escape(notice)}</p>\n<p>${escape(note)}</p>\n`) +
+        '</div>\n';
+}
+html += '</section>\n';
+
 // The modules, compressed: the browser inflates them with DecompressionStream.
 let scripts = '';
 for (const { name, module } of manifest.programs) {
@@ -175,7 +197,8 @@ for (const { name, module } of manifest.programs) {
     scripts += `<script type="application/wasm+gzip" data-program="${name}">${data}</script>\n`;
 }
 // The page's words, for its scripts, before them.
-scripts += `<script>\nconst words = ${JSON.stringify({ code: words.code, page: words.page, view: words.view })};\n</script>\n`;
+// The licenses' words are the page's own, not its scripts'.
+scripts += `<script>\nconst words = ${JSON.stringify({ code: words.code, page: { ...words.page, licenses: undefined }, view: words.view })};\n</script>\n`;
 for (const script of manifest.scripts) {
     scripts += `<script>\n${read(script)}</script>\n`;
 }
