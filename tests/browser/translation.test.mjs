@@ -91,9 +91,12 @@ test(`every word of the interface is in ${code}, and the page says it is`, async
         for (const e of copy.querySelectorAll('script, pre, code')) e.remove();
         return copy.textContent;
     });
+    // Each text of the English words that the language words otherwise.
+    const texts = (en, other) => Object.entries(en).flatMap(([key, value]) =>
+        typeof value === 'string' ? (value !== other?.[key] ? [value] : []) : texts(value, other?.[key]));
     const phrases = ['page', 'view']
-        .flatMap((part) => Object.entries(english[part]).filter(([key, value]) => words[part][key] !== value))
-        .flatMap(([, value]) => value.split(/\{\w+\}/))
+        .flatMap((part) => texts(english[part], words[part]))
+        .flatMap((value) => value.split(/\{\w+\}/))
         .map((piece) => piece.trim())
         .filter((piece) => piece.length >= 12);
     assert.deepEqual(phrases.filter((phrase) => text.includes(phrase)), [], 'English words of the interface on the page');
