@@ -1,0 +1,45 @@
+// A program carried in a link: its source compressed (deflate, raw),
+// written in base64url, in the part of the address after #, which a
+// browser never sends to a server. The fragment reads as a form's fields:
+//   #exercise=<name>&source=<...>      or      #program=<name>&source=<...>
+
+// HTTP asks every sender and recipient to carry addresses of at least 8000
+// octets (RFC 9110, 4.1); mail, chats and class platforms that pass a link
+// on may cut a longer one. A browser opens far longer ones.
+export const linkLimit = 8000;
+
+const base64url = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+};
+
+function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) throw new Error('not base64url');
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+const through = async (bytes, stream) => new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+
+export async function encodeSource(text) {
+    return base64url(await through(new TextEncoder().encode(text), new CompressionStream('deflate-raw')));
+}
+
+// The source, or an error where the text is not one this lab wrote: not
+// base64url, not deflate, cut short, or not UTF-8.
+export async function decodeSource(text) {
+    const bytes = await through(fromBase64url(text), new DecompressionStream('deflate-raw'));
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+}
+
+// The fields of a fragment, as a Map; a fragment without fields, an empty one.
+export function fieldsOf(hash) {
+    return new Map(new URLSearchParams(hash.replace(/^#/, '')));
+}
+
+export function linkTo(fields) {
+    const url = new URL(location.href);
+    url.hash = new URLSearchParams([...fields].filter(([, v]) => v !== undefined && v !== null)).toString();
+    return url.href;
+}
