@@ -11,7 +11,7 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
-import { labSteps, memoryOf, serve } from './lab_steps.mjs';
+import { labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, experiments, work] = process.argv.slice(3).map((p) => resolve(p));
@@ -31,9 +31,11 @@ const seesRequests = engine !== 'webkit';
 let browser;
 let tab;
 let steps;
+let watched;
 const requested = [];
 before(async () => {
     browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
+    if (existsSync('/proc')) watched = watchMemory(browser);
     tab = await browser.newPage();
     await tab.setViewport({ width: 1000, height: 800 });
     tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
@@ -93,7 +95,10 @@ test(`a student changes ${shipped} to ${tried}: the compiler downloads once, and
     }
     const packed = compilerFiles().reduce((sum, path) => sum + statSync(join(folder, path)).size, 0);
     console.log(`the compiler's download: ${(packed / 1e6).toFixed(1)} MB in ${compilerFiles().length} files`);
-    if (existsSync('/proc')) console.log(`the browser's memory after the first build: ${memory()}`);
+    if (existsSync('/proc')) {
+        console.log(`the browser's memory after the first build: ${memory()}`);
+        console.log(`the browser's memory at its largest, from its start to the first build's end: ${watched.stop()}`);
+    }
     assert.equal(result.messages, null, 'clang says nothing of it');
     assert.ok(result.stdout.split('\n').includes(`unsigned char senzasegno = trecento; ${lowByte}`), result.stdout);
     // The marks follow the edit: the value in the note is the new one.

@@ -119,10 +119,22 @@ export function labSteps(tab) {
             );
         },
 
-        // A click at the end of `text`, then keys.
+        // A click at the end of `text`, then keys. A click that put the
+        // cursor elsewhere (the page moved under it) is made again.
         async clickAfter(line, text, ...keys) {
-            const { x, y } = await steps.pointOf(line, text, 1);
-            await tab.mouse.click(x - 1, y);
+            for (let tries = 0; ; tries++) {
+                const { x, y } = await steps.pointOf(line, text, 1);
+                await tab.mouse.click(x - 1, y);
+                const at = await tab.evaluate((line, text) => {
+                    const view = document.querySelector('#editor .cm-content')?.cmTile?.root?.view;
+                    if (!view) return true;
+                    const { doc, selection } = view.state;
+                    const row = doc.lineAt(selection.main.head);
+                    return row.text.includes(line) && selection.main.head === row.from + row.text.indexOf(line) + line.indexOf(text) + text.length;
+                }, line, text);
+                if (at) break;
+                assert.ok(tries < 3, `the cursor is not after "${text}" in "${line}"`);
+            }
             for (const key of keys) {
                 if (/^[A-Z][a-z]+$/.test(key)) await tab.keyboard.press(key);
                 else await tab.keyboard.type(key);
@@ -192,9 +204,8 @@ export function labSteps(tab) {
     return steps;
 }
 
-// The browser's memory: the browser and every process it started, as the
-// system counts them.
-export function memoryOf(browser) {
+// The browser and every process it started.
+function processesOf(browser) {
     const pids = new Set([browser.process()?.pid]);
     let grown = true;
     while (grown) {
@@ -209,14 +220,56 @@ export function memoryOf(browser) {
             } catch {}
         }
     }
+    return pids;
+}
+
+// A number of kilobytes that /proc/<pid>/<file> says.
+const kilobytes = (pid, file, name) => {
+    try {
+        return Number(readFileSync(`/proc/${pid}/${file}`, 'utf8').match(new RegExp(`^${name}:\\s+(\\d+)`, 'm'))?.[1] ?? 0);
+    } catch {
+        return 0;
+    }
+};
+const megabytes = (kb) => `${(kb / 1024).toFixed(0)} MB`;
+
+// The browser's memory: the browser and every process it started, as the
+// system counts them.
+export function memoryOf(browser) {
+    const pids = processesOf(browser);
     let rss = 0;
     let peak = 0;
     for (const pid of pids) {
-        try {
-            const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-            rss += Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0);
-            peak += Number(status.match(/VmHWM:\s+(\d+)/)?.[1] ?? 0);
-        } catch {}
+        rss += kilobytes(pid, 'status', 'VmRSS');
+        peak += kilobytes(pid, 'status', 'VmHWM');
     }
-    return `${(rss / 1024).toFixed(0)} MB now, at most ${(peak / 1024).toFixed(0)} MB (the peaks of its ${pids.size} processes added)`;
+    return `${megabytes(rss)} now, at most ${megabytes(peak)} (the peaks of its ${pids.size} processes added)`;
+}
+
+// The browser's memory at its largest while it is watched, sampled four
+// times a second: the memory of all its processes at one moment, each page
+// that several share (the browser's own code, above all) counted once, as
+// its share in each (proportional set size, PSS), and counted in full in
+// each (resident set size, RSS), which adds the shared pages again for each
+// process. stop() says both.
+export function watchMemory(browser) {
+    let pss = 0;
+    let rss = 0;
+    const sample = () => {
+        let [p, r] = [0, 0];
+        for (const pid of processesOf(browser)) {
+            p += kilobytes(pid, 'smaps_rollup', 'Pss');
+            r += kilobytes(pid, 'status', 'VmRSS');
+        }
+        pss = Math.max(pss, p);
+        rss = Math.max(rss, r);
+    };
+    const timer = setInterval(sample, 250);
+    return {
+        stop() {
+            sample();
+            clearInterval(timer);
+            return `${megabytes(pss)} with each shared page counted once (PSS), ${megabytes(rss)} with it counted in each process (RSS)`;
+        },
+    };
 }
