@@ -63,7 +63,7 @@ export function missing(engine, puppeteerDir) {
 // headless takes it from --accept-lang (it ignores --lang), Firefox from its
 // intl.accept_languages preference, WebKitGTK from the environment's
 // LANGUAGE, as the desktop gives it. `downloads`, a folder, is where a
-// download is saved without a question (Chromium and Firefox).
+// download is saved without a question.
 export async function launch(engine, { puppeteerDir, profile, colorScheme = 'light', language = 'en-US', downloads }) {
     const reason = missing(engine, puppeteerDir);
     if (reason) throw new Error(`${engine}: ${reason}`);
@@ -72,7 +72,8 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
     const [[, executablePath], ...rest] = programsOf(engine);
     if (engine === 'webkit') {
         const browser = await launchWebKit({
-            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme, language });
+            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme, language,
+            downloads: downloads && resolve(downloads) });
         return { engine, canEmulateMediaFeatures: false, interceptsRequests: false, ...browser };
     }
     const puppeteer = createRequire(import.meta.url)(resolve(puppeteerDir));

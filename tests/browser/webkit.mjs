@@ -134,11 +134,15 @@ function localeFor(language, profile) {
 // Launches MiniBrowser under WebKitWebDriver, both under Xvfb:
 //   { driver, minibrowser, xvfb }: their paths; profile: a folder for the
 //   browser's settings and caches; colorScheme: 'light' or 'dark', for as long
-//   as the browser runs; language: the language it prefers.
-export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme, language = 'en-US' }) {
+//   as the browser runs; language: the language it prefers; downloads: the
+//   folder a download goes to.
+export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme, language = 'en-US', downloads }) {
     const config = join(profile, 'config');
     mkdirSync(join(config, 'gtk-3.0'), { recursive: true });
     writeFileSync(join(config, 'gtk-3.0', 'gtk.css'), toolbarStyle);
+    // MiniBrowser saves a download, unasked, in the desktop's folder for
+    // downloads, which GLib reads from user-dirs.dirs.
+    if (downloads) writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
     const locale = localeFor(language, profile);
     const { server, display } = await startXvfb(xvfb);
     const port = await freePort();
