@@ -202,7 +202,9 @@ test('main with arguments: clang warns on its line, and the program runs as befo
 
 test('each program and each experiment, as it stands, prints its expected bytes', async () => {
     await fresh();
-    const names = await tab.$$eval('#program option', (options) => options.map((o) => o.value));
+    // The exercises start from their programs, with a check of their own
+    // (lab_class.test.mjs), not with expected bytes.
+    const names = (await tab.$$eval('#program option', (options) => options.map((o) => o.value))).filter((n) => !/-exercise\d+$/.test(n));
     assert.ok(names.length > 3 && names.some((n) => /-try\d+$/.test(n)), names.join(' '));
     for (const name of names) {
         await pick(name);
