@@ -220,11 +220,10 @@ $('#share').addEventListener('click', async () => {
     const field = () => {
         const input = Object.assign(element('input', 'link'), { id: 'link', type: 'text', readOnly: true, value: link });
         input.addEventListener('focus', () => input.select());
-        return element('p', 'link', put(element('label'), w().link), input);
+        return element('p', 'link', Object.assign(put(element('label'), w().link), { htmlFor: 'link' }), input);
     };
     const copied = await navigator.clipboard?.writeText(link).then(() => true, () => false);
     tell('linkMade', { length: link.length }, copied ? [field, () => element('p', 'said', text('copied'))] : [field]);
-    $('#link').labels?.[0]?.setAttribute('for', 'link');
     $('#link').focus();
 });
 
@@ -385,9 +384,10 @@ function showMarks() {
     const m = view.marks;
     if (!m?.program) {
         $('#marks').replaceChildren();
-        $('#marks').removeAttribute('aria-label');
+        $('#marks').removeAttribute('aria-labelledby');
         return;
     }
+    $('#marks').setAttribute('aria-labelledby', 'marks-heading');
     $('#marks').innerHTML =
         `<h2 id="marks-heading">${escape(text('marksHeading', { file: m.file }))}</h2>` +
         `<p>${escape(text('marksIntro'))}</p>` +
@@ -459,6 +459,8 @@ function showAll() {
             words = l;
             outputView.use(words);
             showAll();
+            // The switch is made anew: the focus stays on it.
+            $('#languages button').focus();
         });
         return b;
     });
