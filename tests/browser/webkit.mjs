@@ -352,9 +352,8 @@ class WebDriverPage extends EventEmitter {
         await this.#drain();
     }
 
-    // As puppeteer's: the option's value chosen, with the events a choice
-    // of the student's fires. WebDriver classic clicks an option, which
-    // WebKitGTK's driver does not do in a <select> that is not open.
+    // As puppeteer's select does it, in the page: the options chosen, and
+    // the events that a choice of the student's fires.
     async select(selector, ...values) {
         return this.$eval(selector, (element, chosen) => {
             for (const option of element.options) option.selected = chosen.includes(option.value);
