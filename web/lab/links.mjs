@@ -4,8 +4,9 @@
 //   #exercise=<name>&source=<...>      or      #program=<name>&source=<...>
 
 // HTTP asks every sender and recipient to carry addresses of at least 8000
-// octets (RFC 9110, 4.1); mail, chats and class platforms that pass a link
-// on may cut a longer one. A browser opens far longer ones.
+// octets (RFC 9110, 4.1), and no more: what passes a link on (a mail, a
+// chat, a class's platform) owes a longer one nothing, though a browser
+// opens far longer ones.
 export const linkLimit = 8000;
 
 const base64url = (bytes) => {
