@@ -305,7 +305,9 @@ test('a source too long for a link is refused with the limit, and Download is of
     await fresh(teacher(), 'quoziente');
     await steps.upload('#file', file);
     await tab.waitForFunction(() => document.querySelector('#editor .cm-content').textContent.length > 12_000);
+    const opened = await tab.$eval('#said p', (p) => p.textContent);
     await tab.click('#share');
+    await tab.waitForFunction((before) => document.querySelector('#said p')?.textContent !== before, {}, opened);
     const said = await tab.$eval('#said p', (p) => p.textContent);
     assert.match(said, new RegExp(`^${fill(en.lab.tooLong, { length: '\\d+', limit: 8000 }).replace(/[()]/g, '\\$&')}$`));
     assert.equal(await tab.$('#link'), null);

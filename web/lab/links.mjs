@@ -21,7 +21,23 @@ function fromBase64url(text) {
     return Uint8Array.from(binary, (c) => c.charCodeAt(0));
 }
 
-const through = async (bytes, stream) => new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+// The bytes through a compression stream, read here so that a damaged
+// input rejects this promise alone, and no read of a body is left failing.
+async function through(bytes, stream) {
+    const writer = stream.writable.getWriter();
+    writer.write(bytes).catch(() => {});
+    writer.close().catch(() => {});
+    const reader = stream.readable.getReader();
+    const chunks = [];
+    for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
+    const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+    let at = 0;
+    for (const c of chunks) {
+        all.set(c, at);
+        at += c.length;
+    }
+    return all;
+}
 
 export async function encodeSource(text) {
     return base64url(await through(new TextEncoder().encode(text), new CompressionStream('deflate-raw')));
