@@ -192,8 +192,16 @@ export function labSteps(tab) {
             });
         },
 
-        // Waits until the compiler is ready, in any language.
-        ready: () => tab.waitForFunction(() => document.querySelector('#status').dataset.ready !== undefined, { timeout: 300_000 }),
+        // Waits until the compiler is ready, in any language; fails with the
+        // status line where it is not.
+        async ready() {
+            try {
+                await tab.waitForFunction(() => document.querySelector('#status').dataset.ready !== undefined, { timeout: 300_000 });
+            } catch (error) {
+                const said = await tab.evaluate(() => document.querySelector('#status .text')?.textContent).catch(() => null);
+                throw new Error(`the compiler is not ready: the lab says "${said}" (${error.message})`);
+            }
+        },
 
         // A file for the <input type=file>, in any engine.
         async upload(selector, path) {
