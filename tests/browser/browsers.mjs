@@ -62,8 +62,9 @@ export function missing(engine, puppeteerDir) {
 // is the language the browser prefers (navigator.languages): Chromium
 // headless takes it from --accept-lang (it ignores --lang), Firefox from its
 // intl.accept_languages preference, WebKitGTK from the environment's
-// LANGUAGE, as the desktop gives it.
-export async function launch(engine, { puppeteerDir, profile, colorScheme = 'light', language = 'en-US' }) {
+// LANGUAGE, as the desktop gives it. `downloads`, a folder, is where a
+// download is saved without a question.
+export async function launch(engine, { puppeteerDir, profile, colorScheme = 'light', language = 'en-US', downloads }) {
     const reason = missing(engine, puppeteerDir);
     if (reason) throw new Error(`${engine}: ${reason}`);
     rmSync(profile, { recursive: true, force: true });
@@ -71,7 +72,8 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
     const [[, executablePath], ...rest] = programsOf(engine);
     if (engine === 'webkit') {
         const browser = await launchWebKit({
-            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme, language });
+            driver: executablePath, minibrowser: rest[0][1], xvfb: rest[1][1], profile, colorScheme, language,
+            downloads: downloads && resolve(downloads) });
         return { engine, canEmulateMediaFeatures: false, interceptsRequests: false, ...browser };
     }
     const puppeteer = createRequire(import.meta.url)(resolve(puppeteerDir));
@@ -86,6 +88,10 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
                    '--disable-background-networking', '--disable-component-update', '--disable-sync',
                    `--accept-lang=${language}`],
         });
+        if (downloads) {
+            const session = await browser.target().createCDPSession();
+            await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: resolve(downloads) });
+        }
         return {
             engine,
             canEmulateMediaFeatures: true,
@@ -111,6 +117,12 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
         extraPrefsFirefox: {
             'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
             'intl.accept_languages': language,
+            ...(downloads && {
+                'browser.download.dir': resolve(downloads),
+                'browser.download.folderList': 2,
+                'browser.download.useDownloadDir': true,
+                'browser.download.always_ask_before_handling_new_types': false,
+            }),
         },
     });
     return {

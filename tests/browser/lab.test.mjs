@@ -1,17 +1,17 @@
 // Uses the lab as a student does, served over HTTP by a server this test
-// starts on 127.0.0.1, in a browser engine (chromium or firefox, through
-// browsers.mjs): picks a program, edits it with the mouse and the
+// starts on 127.0.0.1, in a browser engine (chromium, firefox or webkit,
+// through browsers.mjs): picks a program, edits it with the mouse and the
 // keyboard, presses Build and run, and reads what shows.
 //   node lab.test.mjs <engine> <puppeteer-core> <lab folder> <programs folder>
 //        <experiments folder> <work folder>
 // The times from the press to the first result, the bytes the compiler
 // took to download, and the browser's memory are printed.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, resolve, sep } from 'node:path';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
+import { labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, experiments, work] = process.argv.slice(3).map((p) => resolve(p));
@@ -20,126 +20,52 @@ if (reason) {
     console.log(`skipped: ${engine}: ${reason}`);
     process.exit(0);
 }
-const firefox = engine === 'firefox';
 
-// The lab's folder as a static server gives it, and what was asked of it.
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript',
-    '.css': 'text/css',
-    '.json': 'application/json',
-    '.gz': 'application/gzip',
-    '.txt': 'text/plain; charset=utf-8',
-};
-const served = [];
-// Offline, the server drops every request, as a network that is gone.
-let offline = false;
-const server = createServer((request, response) => {
-    if (offline) {
-        request.socket.destroy();
-        return;
-    }
-    let path = join(folder, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
-    if (path !== folder && !path.startsWith(folder + sep)) path = folder;
-    if (existsSync(path) && statSync(path).isDirectory()) path = join(path, 'index.html');
-    served.push(path.slice(folder.length + 1));
-    if (!existsSync(path)) {
-        response.writeHead(404).end();
-        return;
-    }
-    const body = readFileSync(path);
-    response.writeHead(200, {
-        'content-type': types[extname(path)] ?? 'application/octet-stream',
-        'content-length': body.length,
-        'last-modified': statSync(path).mtime.toUTCString(),
-    });
-    response.end(body);
-});
-server.requestTimeout = 60_000;
-const address = await new Promise((started) => server.listen(0, '127.0.0.1', () => started(server.address())));
-const url = `http://127.0.0.1:${address.port}/`;
+const { url, served, state, close } = await serve(folder);
 const compilerFiles = () => served.filter((path) => path.startsWith('clang-') && path.endsWith('.gz'));
+// WebDriver classic (WebKit's driver) has no script that runs before the
+// page's own, and no request events.
+const seesFromStart = engine !== 'webkit';
+const seesRequests = engine !== 'webkit';
 
 let browser;
 let tab;
+let steps;
+let watched;
 const requested = [];
 before(async () => {
     browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
+    if (existsSync('/proc')) watched = watchMemory(browser);
     tab = await browser.newPage();
     await tab.setViewport({ width: 1000, height: 800 });
     tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
     tab.on('request', (request) => requested.push(request.url()));
     // Every text the status line shows, kept in the page from its start.
-    await tab.evaluateOnNewDocument(() => {
-        window.statusSeen = [];
-        new MutationObserver(() => {
-            const text = document.querySelector('#status .text')?.textContent;
-            if (text && window.statusSeen.at(-1) !== text) window.statusSeen.push(text);
-        }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
+    if (seesFromStart) {
+        await tab.evaluateOnNewDocument(() => {
+            window.statusSeen = [];
+            new MutationObserver(() => {
+                const text = document.querySelector('#status .text')?.textContent;
+                if (text && window.statusSeen.at(-1) !== text) window.statusSeen.push(text);
+            }).observe(document, { subtree: true, childList: true, characterData: true });
+        });
+    }
+    steps = labSteps(tab);
     await open();
 });
 after(async () => {
     await browser?.close();
-    server.close();
+    close();
 });
 
-async function open() {
-    await tab.goto(url, { waitUntil: 'load' });
-    await tab.waitForSelector('#program option');
-}
-
-const pick = (name) => tab.select('#program', name);
-const editorText = () => tab.$$eval('#editor .cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
-
-// The point on screen of `text`, the n-th time it stands in the editor line
-// that holds `line`: `at` 0 is its start, 1 its end.
-async function pointOf(line, text, at = 0.5) {
-    const box = await tab.evaluate(
-        (line, text) => {
-            const row = [...document.querySelectorAll('#editor .cm-line')].find((l) => l.textContent.includes(line));
-            if (!row) return null;
-            row.scrollIntoView({ block: 'center' });
-            // The box of the character at an offset of the line's text.
-            const boxAt = (offset) => {
-                const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
-                for (let node, seen = 0; (node = walker.nextNode()); seen += node.length) {
-                    if (offset < seen + node.length) {
-                        const range = document.createRange();
-                        range.setStart(node, offset - seen);
-                        range.setEnd(node, offset - seen + 1);
-                        return range.getBoundingClientRect();
-                    }
-                }
-                return null;
-            };
-            const from = row.textContent.indexOf(line) + line.indexOf(text);
-            const first = boxAt(from);
-            const last = boxAt(from + text.length - 1);
-            return { left: first.left, right: last.right, y: (first.top + first.bottom) / 2 };
-        },
-        line,
-        text,
-    );
-    assert.ok(box, `no "${text}" in an editor line with "${line}"`);
-    return { x: box.left + (box.right - box.left) * at, y: box.y };
-}
-
-// A click at the end of `text`, then keys.
-async function clickAfter(line, text, ...keys) {
-    const { x, y } = await pointOf(line, text, 1);
-    await tab.mouse.click(x - 1, y);
-    for (const key of keys) {
-        if (/^[A-Z][a-z]+$/.test(key)) await tab.keyboard.press(key);
-        else await tab.keyboard.type(key);
-    }
-}
-
-// What a student types in place of a word: a click after it, Backspace
-// over it, then the new one.
-async function replaceWord(line, word, typed) {
-    await clickAfter(line, word, ...Array(word.length).fill('Backspace'), typed);
-}
+const open = () => steps.open(url);
+const pick = (name) => steps.pick(name);
+const editorText = () => steps.editorText();
+const clickAfter = (...args) => steps.clickAfter(...args);
+const replaceWord = (...args) => steps.replaceWord(...args);
+const buildAndRun = () => steps.buildAndRun();
+const typeProgram = (source) => steps.typeProgram(source);
+const fill = (selector, text) => steps.fill(selector, text);
 
 // Back to conversioni as it is, whatever the case before left.
 async function fresh() {
@@ -147,59 +73,7 @@ async function fresh() {
     await tab.click('#original');
 }
 
-// Presses Build and run and waits for its end; returns what shows.
-async function buildAndRun() {
-    await tab.focus('#build');
-    await tab.keyboard.press('Enter');
-    await tab.waitForFunction(() => document.querySelector('#status').dataset.state === 'done', { timeout: 300_000 });
-    return tab.evaluate(() => {
-        const text = (selector) => document.querySelector(selector)?.textContent ?? null;
-        const status = document.querySelector('#status');
-        return {
-            seconds: Number(status.dataset.firstResult),
-            status: text('#status .text'),
-            messages: text('#messages pre'),
-            stdout: text('#result pre.stdout code'),
-            stderr: text('#result pre.stderr code'),
-            noLineEnd: document.querySelector('#result pre.stdout .no-line-end') !== null,
-            notes: [...document.querySelectorAll('#result .note, #result .error')].map((e) => e.textContent),
-            marks: Object.fromEntries(
-                [...document.querySelectorAll('#marks .line')].map((l) => [
-                    l.id.replace(/^lab-L/, ''),
-                    l.nextElementSibling?.matches('ul.marks') ? l.nextElementSibling.textContent : '',
-                ]),
-            ),
-        };
-    });
-}
-
-const memory = () => {
-    // The browser and every process it started, as the system counts them.
-    const pids = new Set([browser.process()?.pid]);
-    let grown = true;
-    while (grown) {
-        grown = false;
-        for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-            try {
-                const parent = Number(readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
-                if (pids.has(parent) && !pids.has(Number(pid))) {
-                    pids.add(Number(pid));
-                    grown = true;
-                }
-            } catch {}
-        }
-    }
-    let rss = 0;
-    let peak = 0;
-    for (const pid of pids) {
-        try {
-            const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-            rss += Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0);
-            peak += Number(status.match(/VmHWM:\s+(\d+)/)?.[1] ?? 0);
-        } catch {}
-    }
-    return `${(rss / 1024).toFixed(0)} MB now, at most ${(peak / 1024).toFixed(0)} MB (the peaks of its ${pids.size} processes added)`;
-};
+const memory = () => memoryOf(browser);
 
 // conversioni as it stands, so that a teacher's change to a value changes
 // what the cases expect: the lines that the cases edit, and their values.
@@ -216,10 +90,15 @@ test(`a student changes ${shipped} to ${tried}: the compiler downloads once, and
     assert.ok((await editorText()).includes(`std::int32_t trecento = ${tried};`));
     const result = await buildAndRun();
     console.log(`first build: ${result.seconds} s from the press to the output, the compiler's download from this machine included`);
-    assert.match((await tab.evaluate(() => window.statusSeen)).join('\n'), /^Downloading the compiler, \d+ MB, the first time only: \d+ %$/m);
+    if (seesFromStart) {
+        assert.match((await tab.evaluate(() => window.statusSeen)).join('\n'), /^Downloading the compiler, \d+ MB, the first time only: \d+ %$/m);
+    }
     const packed = compilerFiles().reduce((sum, path) => sum + statSync(join(folder, path)).size, 0);
     console.log(`the compiler's download: ${(packed / 1e6).toFixed(1)} MB in ${compilerFiles().length} files`);
-    if (existsSync('/proc')) console.log(`the browser's memory after the first build: ${memory()}`);
+    if (existsSync('/proc')) {
+        console.log(`the browser's memory after the first build: ${memory()}`);
+        console.log(`the browser's memory at its largest, from its start to the first build's end: ${watched.stop()}`);
+    }
     assert.equal(result.messages, null, 'clang says nothing of it');
     assert.ok(result.stdout.split('\n').includes(`unsigned char senzasegno = trecento; ${lowByte}`), result.stdout);
     // The marks follow the edit: the value in the note is the new one.
@@ -238,7 +117,7 @@ test('the edit survives a reload, and the compiler comes from the cache; back to
     await open();
     await tab.waitForFunction(() => /^The compiler is ready/.test(document.querySelector('#status .text').textContent), { timeout: 300_000 });
     console.log(`after a reload, the compiler from the browser's cache is ready in ${((performance.now() - opened) / 1000).toFixed(2)} s`);
-    const { seen, downloaded, kept } = await tab.evaluate(() => ({ seen: window.statusSeen, ...document.querySelector('#status').dataset }));
+    const { seen, downloaded, kept } = await tab.evaluate(() => ({ seen: window.statusSeen ?? [], ...document.querySelector('#status').dataset }));
     console.log(`after a reload, ${kept} of the compiler's files came from Cache Storage`);
     assert.equal(downloaded, 'false');
     assert.deepEqual(seen.filter((text) => /Downloading/.test(text)), [], 'a second visit says no download');
@@ -323,7 +202,9 @@ test('main with arguments: clang warns on its line, and the program runs as befo
 
 test('each program and each experiment, as it stands, prints its expected bytes', async () => {
     await fresh();
-    const names = await tab.$$eval('#program option', (options) => options.map((o) => o.value));
+    // The exercises start from their programs, with a check of their own
+    // (lab_class.test.mjs), not with expected bytes.
+    const names = (await tab.$$eval('#program option', (options) => options.map((o) => o.value))).filter((n) => !/-exercise\d+$/.test(n));
     assert.ok(names.length > 3 && names.some((n) => /-try\d+$/.test(n)), names.join(' '));
     for (const name of names) {
         await pick(name);
@@ -337,23 +218,6 @@ test('each program and each experiment, as it stands, prints its expected bytes'
     }
 });
 
-
-// Replaces the whole program, as a student does: select all, type anew.
-async function typeProgram(source) {
-    await tab.click('#editor .cm-content');
-    await tab.keyboard.down('Control');
-    await tab.keyboard.press('a');
-    await tab.keyboard.up('Control');
-    await tab.keyboard.press('Backspace');
-    await tab.keyboard.type(source);
-}
-
-async function fill(selector, text) {
-    await tab.$eval(selector, (field) => {
-        field.value = '';
-    });
-    if (text) await tab.type(selector, text);
-}
 
 // Programs of a student's own, each typed whole into conversioni's place,
 // with what it is given to read and its arguments, and what a terminal shows.
@@ -432,7 +296,7 @@ test('the time limit counts the program\'s run, not the time before it starts', 
 
 test('after a first visit, the lab opens, builds and runs without a network', async () => {
     const fetched = compilerFiles().length;
-    offline = true;
+    state.offline = true;
     try {
         await open();
         await tab.waitForFunction(() => /^The compiler is ready/.test(document.querySelector('#status .text').textContent), { timeout: 300_000 });
@@ -440,14 +304,17 @@ test('after a first visit, the lab opens, builds and runs without a network', as
         const result = await buildAndRun();
         assert.equal(result.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
     } finally {
-        offline = false;
+        state.offline = false;
     }
     assert.equal(compilerFiles().length, fetched);
 });
 
-test('the lab asks nothing of any other server, and lacks no file it asks for', () => {
-    // The editor's own icons are data: URIs.
-    assert.deepEqual(requested.filter((r) => !r.startsWith(url) && !r.startsWith('data:')), []);
+test('the lab lacks no file it asks for', () => {
     const missing = [...new Set(served)].filter((path) => !existsSync(join(folder, path)));
     assert.deepEqual(missing, []);
+});
+
+test('the lab asks nothing of any other server', { skip: !seesRequests && 'WebKit: WebDriver classic reports no requests' }, () => {
+    // The editor's own icons are data: URIs.
+    assert.deepEqual(requested.filter((r) => !r.startsWith(url) && !r.startsWith('data:')), []);
 });

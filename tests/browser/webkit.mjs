@@ -15,7 +15,10 @@ const keys = {
     Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Space: ' ', Backspace: '\uE003',
     ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
     Home: '\uE011', End: '\uE010', PageUp: '\uE00E', PageDown: '\uE00F',
+    Shift: '\uE008', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D', Delete: '\uE017',
 };
+// A character typed: a line end is the Enter key, as puppeteer types it.
+const keyOf = (character) => (character === '\n' ? keys.Enter : character);
 
 // The window's toolbar, at its natural size, keeps MiniBrowser's window wider
 // than a phone (447 px); shrunk, the window takes any width.
@@ -131,11 +134,15 @@ function localeFor(language, profile) {
 // Launches MiniBrowser under WebKitWebDriver, both under Xvfb:
 //   { driver, minibrowser, xvfb }: their paths; profile: a folder for the
 //   browser's settings and caches; colorScheme: 'light' or 'dark', for as long
-//   as the browser runs; language: the language it prefers.
-export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme, language = 'en-US' }) {
+//   as the browser runs; language: the language it prefers; downloads: the
+//   folder a download goes to.
+export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorScheme, language = 'en-US', downloads }) {
     const config = join(profile, 'config');
     mkdirSync(join(config, 'gtk-3.0'), { recursive: true });
     writeFileSync(join(config, 'gtk-3.0', 'gtk.css'), toolbarStyle);
+    // MiniBrowser saves a download, unasked, in the desktop's folder for
+    // downloads, which GLib reads from user-dirs.dirs.
+    if (downloads) writeFileSync(join(config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
     const locale = localeFor(language, profile);
     const { server, display } = await startXvfb(xvfb);
     const port = await freePort();
@@ -191,6 +198,9 @@ export async function launchWebKit({ driver, minibrowser, xvfb, profile, colorSc
     let pages = 0;
     return {
         version: async () => `MiniBrowser/${created.capabilities.browserVersion}`,
+        // The driver, whose process starts the browser's: a count of the
+        // browser's memory counts the driver's too.
+        process: () => webdriver,
         // The first page is the window the session opened; each further one
         // a window of its own.
         newPage: async () => {
@@ -225,14 +235,26 @@ class WebDriverPage extends EventEmitter {
         super();
         this.#session = session;
         this.#window = window;
+        // Keys as puppeteer names them; a key held down (down) stays down
+        // across calls until up, as the driver keeps its input state.
+        const keyActions = async (actions) => {
+            await this.#send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+            await this.#drain();
+        };
         this.keyboard = {
-            press: async (key) => {
-                const value = keys[key] ?? key;
+            press: (key) => keyActions([{ type: 'keyDown', value: keys[key] ?? key }, { type: 'keyUp', value: keys[key] ?? key }]),
+            down: (key) => keyActions([{ type: 'keyDown', value: keys[key] ?? key }]),
+            up: (key) => keyActions([{ type: 'keyUp', value: keys[key] ?? key }]),
+            type: (text) => keyActions([...text].flatMap((c) => [{ type: 'keyDown', value: keyOf(c) }, { type: 'keyUp', value: keyOf(c) }])),
+        };
+        // A click at a point of the viewport, as a mouse gives it.
+        this.mouse = {
+            click: async (x, y) => {
                 await this.#send('POST', '/actions', {
-                    actions: [{ type: 'key', id: 'keyboard', actions: [
-                        { type: 'keyDown', value }, { type: 'keyUp', value }] }],
+                    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+                        { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+                        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }],
                 });
-                await this.#send('DELETE', '/actions');
                 await this.#drain();
             },
         };
@@ -320,10 +342,52 @@ class WebDriverPage extends EventEmitter {
         await this.$eval(selector, (element) => element.focus());
     }
 
-    async click(selector) {
+    async #element(selector) {
         const element = await this.#send('POST', '/element', { using: 'css selector', value: selector });
-        await this.#send('POST', `/element/${Object.values(element)[0]}/click`, {});
+        return Object.values(element)[0];
+    }
+
+    async click(selector) {
+        await this.#send('POST', `/element/${await this.#element(selector)}/click`, {});
         await this.#drain();
+    }
+
+    // As puppeteer's select does it, in the page: the options chosen, and
+    // the events that a choice of the student's fires.
+    async select(selector, ...values) {
+        return this.$eval(selector, (element, chosen) => {
+            for (const option of element.options) option.selected = chosen.includes(option.value);
+            element.dispatchEvent(new Event('input', { bubbles: true }));
+            element.dispatchEvent(new Event('change', { bubbles: true }));
+            return [...element.selectedOptions].map((option) => option.value);
+        }, values);
+    }
+
+    // Typed into an element, as WebDriver's Element Send Keys types.
+    async type(selector, text) {
+        await this.#send('POST', `/element/${await this.#element(selector)}/value`, { text });
+        await this.#drain();
+    }
+
+    // A file for an <input type=file>: its path, sent as keys are.
+    async uploadFile(selector, path) {
+        await this.type(selector, path);
+    }
+
+    // Polls the page, as puppeteer's does, until the function returns a
+    // truthy value; returns that value.
+    async waitForFunction(fn, { timeout = 30000, polling = 100 } = {}, ...args) {
+        const end = Date.now() + timeout;
+        for (;;) {
+            const value = await this.evaluate(fn, ...args);
+            if (value) return value;
+            if (Date.now() > end) throw new Error(`waiting for function failed: ${timeout} ms exceeded`);
+            await sleep(typeof polling === 'number' ? polling : 100);
+        }
+    }
+
+    async evaluateOnNewDocument() {
+        throw new Error('WebKit: WebDriver classic runs no script before the page\'s own');
     }
 
     // The window is sized so that the page's viewport is width x height: the

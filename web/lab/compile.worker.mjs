@@ -101,7 +101,9 @@ async function loadCompiler(cacheName) {
         const data = await new Response(body).arrayBuffer();
         // Kept whole or not at all; a full disk only costs the next visit a download.
         await cache.put(url, new Response(data, { headers })).catch(() => {});
-        return new Response(data, { headers });
+        // Read back from the browser's copy, so that the inflated bytes are
+        // not held here while the compiler's module compiles from them.
+        return (await cache.match(url)) ?? new Response(data, { headers });
     }
 
     globalThis.fetch = async (input, init) => {

@@ -1,15 +1,24 @@
 // The lab's editor: CodeMirror 6 with line numbers, C++ highlighting, undo,
 // and clang's messages shown on their lines. Tab is left to move the focus,
 // so that a keyboard user can leave the editor; long lines wrap, as on a phone.
-import { EditorState } from '@codemirror/state';
+// Its colours follow the system's light or dark scheme: the highlighting
+// is by class, coloured in lab.css with the page's colours, which read at
+// 4.5:1 or more on the editor's background in either scheme; CodeMirror's
+// own parts (cursor, selection, tooltips) take its dark theme in the dark.
+import { Compartment, EditorState } from '@codemirror/state';
 import { EditorView, drawSelection, highlightActiveLine, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
-import { bracketMatching, defaultHighlightStyle, indentOnInput, syntaxHighlighting } from '@codemirror/language';
+import { bracketMatching, indentOnInput, syntaxHighlighting } from '@codemirror/language';
 import { cpp } from '@codemirror/lang-cpp';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { classHighlighter } from '@lezer/highlight';
+
+const dark = window.matchMedia('(prefers-color-scheme: dark)');
+const scheme = new Compartment();
+const themeOf = () => EditorView.theme({}, { dark: dark.matches });
 
 export function createEditor(parent, text, onChange, label) {
-    return new EditorView({
+    const view = new EditorView({
         parent,
         state: EditorState.create({
             doc: text,
@@ -21,15 +30,24 @@ export function createEditor(parent, text, onChange, label) {
                 highlightActiveLine(),
                 indentOnInput(),
                 bracketMatching(),
-                syntaxHighlighting(defaultHighlightStyle),
+                syntaxHighlighting(classHighlighter),
                 cpp(),
+                scheme.of(themeOf()),
                 keymap.of([...defaultKeymap, ...historyKeymap]),
                 EditorView.lineWrapping,
-                EditorView.contentAttributes.of({ 'aria-label': label }),
+                // Focusable where it scrolls, as a region that scrolls must be
+                // for a keyboard (axe's scrollable-region-focusable).
+                EditorView.contentAttributes.of({ 'aria-label': label, tabindex: '0' }),
                 EditorView.updateListener.of((update) => update.docChanged && onChange(update.state.doc.toString())),
             ],
         }),
     });
+    dark.addEventListener?.('change', () => view.dispatch({ effects: scheme.reconfigure(themeOf()) }));
+    return view;
+}
+
+export function setLabel(view, label) {
+    view.contentDOM.setAttribute('aria-label', label);
 }
 
 export const textOf = (view) => view.state.doc.toString();

@@ -1,38 +1,501 @@
-// The lab: a student picks a program or an experiment, edits it, and presses
-// Build and run. clang, itself WebAssembly, compiles it in a worker
-// (compile.worker.mjs); clang's messages are shown as it words them and on
-// their lines in the editor; the module runs in a worker of its own
+// The lab: a student picks a program, an experiment or an exercise, edits
+// it, and presses Build and run. clang, itself WebAssembly, compiles it in a
+// worker (compile.worker.mjs); clang's messages are shown as it words them
+// and on their lines in the editor; the module runs in a worker of its own
 // (run.worker.js, through the page's WASI layer), which is ended when it
 // runs too long; and the source is shown with the conversions that clang's
-// AST of it holds, as the page shows the programs.
+// AST of it holds, as the page shows the programs. An exercise's check says
+// whether the output meets it. A source leaves as a file or as a link that
+// carries it (links.mjs), and comes back the same ways.
+// Every word is in the student's language (web/words/<code>.json).
 import { readProgram } from '../model/program.mjs';
-import { escape, programView } from '../model/program_view.mjs';
-import { createEditor, goTo, setText, showDiagnostics, textOf } from './editor.mjs';
+import { escape, printedLines, sourceView } from '../model/program_view.mjs';
+import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
+import { otherChanges, unmet } from './exercise.mjs';
+import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import outputView from '../runtime/output_view.js';
-import words from '../words/en.json';
+import en from '../words/en.json';
+import it from '../words/it.json';
+import hintsIt from '../words/clang-hints.it.json';
 
-const { element, stream } = outputView;
-outputView.use(words);
+const { element, fill, stream } = outputView;
 
 const timeLimit = 5; // seconds a program may run, from its first instruction
 const outputLimit = 100_000; // bytes a program may print
+const fileLimit = 1_000_000; // bytes of a source file the lab opens
 // What a program finds in its environment, as a terminal would give it some.
 const environment = { HOME: '/home/student', USER: 'student', LANG: 'C.UTF-8' };
 
 const $ = (selector) => document.querySelector(selector);
 const stored = (name) => `aritmetica-lab:${name}`;
 
-const seconds = (s) => `${s.toFixed(s < 10 ? 1 : 0)} s`;
-const megabytes = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
+// The languages, and clang's messages' hints in each but English, which
+// clang writes in.
+const languages = { en, it };
+const hints = { it: hintsIt.map((h) => ({ pattern: new RegExp(h.pattern), hint: h.hint })) };
+// Kept under the same name as the page's choice, so that on one server the
+// page and the lab speak alike.
+const languageKey = 'aritmetica:language';
+function chosenLanguage() {
+    try {
+        const kept = localStorage.getItem(languageKey);
+        if (kept in languages) return kept;
+    } catch {}
+    return (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2).toLowerCase()).find((l) => l in languages) ?? 'en';
+}
+let words = languages[chosenLanguage()];
+const w = () => words.lab;
+const text = (key, values = {}) => fill(w()[key], values);
+
+// A text of the words with its {placeholders} filled by elements or strings.
+function put(target, template, values = {}) {
+    const parts = template.split(/\{(\w+)\}/);
+    target.replaceChildren(...parts.map((part, i) => (i % 2 === 0 ? part : (values[part] ?? `{${part}}`))));
+    return target;
+}
+const code = (t) => element('code', '', t);
+const strong = (t) => element('strong', '', t);
+
+const number = (n, digits) => n.toLocaleString(words.code, { minimumFractionDigits: digits, maximumFractionDigits: digits });
+const seconds = (s) => text('seconds', { n: number(s, s < 10 ? 1 : 0) });
+const megabytes = (bytes) => `${number(bytes / 1e6, 0)} MB`;
 
 const lab = await (await fetch('lab.json')).json();
 $('.not-served')?.remove();
-$('#flags').textContent = ['clang++', ...lab.flags].join(' ');
-$('#version').textContent = lab.clang.llvm;
-$('#download-size').textContent = `about ${megabytes(lab.clang.packed)}`;
-$('#time-limit').textContent = timeLimit;
-$('#output-limit').textContent = outputLimit;
-$('#environment').textContent = Object.entries(environment).map(([k, v]) => `${k}=${v}`).join(' ');
+
+// Every program, experiment and exercise: one place each in the editor, its
+// edit kept under its name.
+const slots = new Map();
+for (const p of lab.programs) slots.set(p.name, { ...p });
+for (const x of lab.exercises) {
+    slots.set(x.name, { ...x, exercise: x, source: lab.programs.find((p) => p.name === x.program).source });
+}
+const labelOf = (slot) => {
+    if (slot.exercise) return text('exercise', { file: `${slot.program}.cpp`, n: slot.n });
+    if (slot.kind === 'experiment') return text('experiment', { file: `${slot.program}.cpp`, n: slot.n, change: slot.change });
+    return `${slot.program}.cpp`;
+};
+const picker = $('#program');
+const groups = ['programs', 'experiments', 'exercises'].map((key) => Object.assign(element('optgroup'), { key }));
+for (const slot of slots.values()) {
+    const group = groups[slot.exercise ? 2 : slot.kind === 'experiment' ? 1 : 0];
+    group.append(Object.assign(element('option'), { value: slot.name }));
+}
+picker.append(...groups.filter((g) => g.children.length > 0));
+
+let current = slots.get(localStorage.getItem(stored('picked'))) ?? slots.values().next().value;
+const keptOf = (slot) => localStorage.getItem(stored(slot.name));
+
+function showKept() {
+    $('#kept').hidden = keptOf(current) === null;
+}
+
+const editor = createEditor(
+    $('#editor'),
+    keptOf(current) ?? current.source,
+    (source) => {
+        // Kept in this browser, so that a reload loses nothing.
+        if (source === current.source) localStorage.removeItem(stored(current.name));
+        else localStorage.setItem(stored(current.name), source);
+        showKept();
+    },
+    w().editor,
+);
+
+// What the lab shows of the last build, kept so that a change of language
+// shows it again in the other.
+const view = { status: null, messages: null, result: null, marks: null, verdict: null, said: null };
+
+// The status line.
+function say(key, values) {
+    view.status = { key, values };
+    $('#status .text').textContent = key ? text(key, typeof values === 'function' ? values() : values) : '';
+}
+
+// A message of the lab's own, above the editor: what became of a link or
+// a file.
+function tell(key, values = {}, extra = []) {
+    view.said = key ? { key, values, extra } : null;
+    const said = $('#said');
+    if (!key) return said.replaceChildren();
+    said.replaceChildren(element('p', 'said', text(key, values)), ...extra.map((make) => make()));
+}
+
+// The address says which program or exercise is open, and nothing more once
+// a link's source is read, so that a reload does not read it again.
+function showInAddress(slot) {
+    const hash = slot.exercise ? `#exercise=${encodeURIComponent(slot.name)}` : '';
+    if (location.hash !== hash) history.replaceState(null, '', `${location.pathname}${location.search}${hash}`);
+}
+
+function choose(slot) {
+    current = slot;
+    picker.value = slot.name;
+    localStorage.setItem(stored('picked'), slot.name);
+    setText(editor, keptOf(slot) ?? slot.source);
+    showDiagnostics(editor, []);
+    Object.assign(view, { messages: null, result: null, marks: null, verdict: null });
+    $('#ask').hidden = true;
+    showAll();
+    showKept();
+    showInAddress(slot);
+}
+
+picker.addEventListener('change', () => {
+    tell(null);
+    choose(slots.get(picker.value));
+});
+$('#original').addEventListener('click', () => {
+    setText(editor, current.source);
+    localStorage.removeItem(stored(current.name));
+    showKept();
+});
+
+// A source from a link or a file: shown at once where the student kept no
+// edit of that program; else the student chooses, and nothing is lost
+// until then.
+function offer(slot, source, question, told) {
+    if (slot !== current) choose(slot);
+    const kept = keptOf(slot);
+    const take = () => {
+        setText(editor, source);
+        tell(...told);
+    };
+    if (kept === null || kept === source) return take();
+    const ask = $('#ask');
+    ask.dataset.question = JSON.stringify(question);
+    ask.hidden = false;
+    showAsk();
+    ask.querySelector('.theirs').onclick = () => {
+        ask.hidden = true;
+        take();
+        $('#editor .cm-content').focus();
+    };
+    ask.querySelector('.mine').onclick = () => {
+        ask.hidden = true;
+        $('#editor .cm-content').focus();
+    };
+    ask.querySelector('.theirs').focus();
+}
+function showAsk() {
+    const ask = $('#ask');
+    if (ask.hidden) return;
+    const [key, values, theirs] = JSON.parse(ask.dataset.question);
+    ask.querySelector('.question').textContent = text(key, values);
+    ask.querySelector('.theirs').textContent = text(theirs);
+    ask.querySelector('.mine').textContent = text('mine');
+}
+
+// A link: #exercise=<name> opens an exercise; with source=<...>, that
+// source, of the exercise or of #program=<name>.
+async function openAddress() {
+    const fields = fieldsOf(location.hash);
+    const name = fields.get('exercise') ?? fields.get('program');
+    if (name === undefined) return;
+    const slot = slots.get(name);
+    if (!slot || (fields.has('exercise') && !slot.exercise)) {
+        tell('unknown', { name });
+        showInAddress(current);
+        return;
+    }
+    if (slot !== current) choose(slot);
+    if (fields.has('source')) {
+        let source;
+        try {
+            source = await decodeSource(fields.get('source'));
+        } catch {
+            tell('damaged');
+            showInAddress(slot);
+            return;
+        }
+        offer(slot, source, ['ask', { file: `${slot.program}.cpp` }, 'theirs'], ['fromLink']);
+    }
+    showInAddress(slot);
+}
+addEventListener('hashchange', () => openAddress());
+
+$('#share').addEventListener('click', async () => {
+    const link = linkTo([[current.exercise ? 'exercise' : 'program', current.name], ['source', await encodeSource(textOf(editor))]]);
+    if (link.length > linkLimit) return tell('tooLong', { length: link.length, limit: linkLimit });
+    const field = () => {
+        const input = Object.assign(element('input', 'link'), { id: 'link', type: 'text', readOnly: true, value: link });
+        input.addEventListener('focus', () => input.select());
+        return element('p', 'link', Object.assign(put(element('label'), w().link), { htmlFor: 'link' }), input);
+    };
+    const copied = await navigator.clipboard?.writeText(link).then(() => true, () => false);
+    tell('linkMade', { length: link.length }, copied ? [field, () => element('p', 'said', text('copied'))] : [field]);
+    $('#link').focus();
+});
+
+$('#download').addEventListener('click', () => {
+    const name = `${current.name}.cpp`;
+    const url = URL.createObjectURL(new Blob([textOf(editor)], { type: 'text/x-c++src' }));
+    const a = Object.assign(element('a'), { href: url, download: name });
+    document.body.append(a);
+    a.click();
+    a.remove();
+    // A moment for the browser to start saving it.
+    setTimeout(() => URL.revokeObjectURL(url), 60_000);
+    tell('downloaded', { name });
+});
+
+// A file the student opens goes where its name says, as the lab names
+// the files it saves (conversioni-exercise1.cpp, or its copy
+// "conversioni-exercise1 (1).cpp"), else into the program open now.
+$('#open').addEventListener('click', () => $('#file').click());
+$('#file').addEventListener('change', async () => {
+    const file = $('#file').files[0];
+    $('#file').value = '';
+    if (!file) return;
+    let source = null;
+    if (file.size <= fileLimit) {
+        try {
+            source = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
+        } catch {}
+    }
+    if (source === null || source.includes('\0')) return tell('notText', { name: file.name, limit: fileLimit });
+    const base = file.name.replace(/\.[^.]*$/, '').replace(/ ?\(\d+\)$/, '');
+    const slot = slots.get(base) ?? current;
+    offer(slot, source, ['askFile', { name: file.name, file: `${slot.program}.cpp` }, 'theirsFile'], ['opened', { name: file.name }]);
+});
+
+// The compiler stays loaded in its worker between builds; it starts loading
+// as the page opens.
+const compiler = new Worker('compile.worker.js', { type: 'module' });
+let build = null;
+compiler.onmessage = ({ data }) => {
+    if (data.type === 'progress') {
+        const bar = $('#status progress');
+        bar.hidden = data.done >= data.total;
+        bar.max = data.total;
+        bar.value = data.done;
+        const percent = Math.floor((100 * data.done) / data.total);
+        // Said only while bytes come from the server: a second visit takes
+        // the compiler from the browser's own copy.
+        if (data.done >= data.total) say('starting');
+        else if (data.downloading) say('downloading', () => ({ size: megabytes(data.total), percent }));
+        else if (data.downloading === false) say('fromCopy', { percent });
+        else say('loading', { percent });
+    } else if (data.type === 'ready') {
+        $('#status progress').hidden = true;
+        $('#status').dataset.ready = data.seconds.toFixed(2);
+        $('#status').dataset.downloaded = data.downloaded;
+        $('#status').dataset.kept = data.kept;
+        if (!build) say('ready', () => ({ time: seconds(data.seconds) }));
+        else say('compiling');
+    } else if (data.type === 'warm') {
+        $('#status').dataset.warm = 'true';
+    } else if (data.type === 'failed' && !build) {
+        say('couldNotLoad', { error: data.error });
+    } else if (build?.id === data.id) {
+        if (data.type === 'marks') marked(data);
+        else built(data);
+    }
+};
+compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler });
+// A browser that cannot start the compiler's worker says why.
+compiler.onerror = (event) => {
+    view.result = { kind: 'unstarted', error: event.message };
+    showResult();
+    $('#build').disabled = true;
+};
+
+const place = (file) => new RegExp(`^(${file.replace(/[.]/g, '\\.')}):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$`);
+
+// clang's messages as it words them, each place a link to its line, and
+// under each, where the student's language has one, a hint in it.
+function showMessages() {
+    if (!view.messages) {
+        $('#messages').replaceChildren();
+        return;
+    }
+    const { text: said, file } = view.messages;
+    const diagnostics = [];
+    const pre = element('pre', 'messages');
+    pre.lang = 'en';
+    for (const line of said.replace(/\n$/, '').split('\n')) {
+        const m = line.match(place(file));
+        if (!m) {
+            pre.append(`${line}\n`);
+            continue;
+        }
+        const [, name, row, column, severity, message] = m;
+        const d = { line: Number(row), column: Number(column), message: `${severity}: ${message}` };
+        d.severity = { note: 'info', warning: 'warning' }[severity] ?? 'error';
+        diagnostics.push(d);
+        const link = element('a', 'at', `${name}:${row}:${column}`);
+        link.href = '#editor';
+        link.dataset.line = row;
+        link.dataset.column = column;
+        link.addEventListener('click', (event) => {
+            event.preventDefault();
+            goTo(editor, d.line, d.column);
+        });
+        pre.append(element('span', `diagnostic ${d.severity}`, link, `: ${severity}: ${message}`), '\n');
+        const hint = severity !== 'note' && hints[words.code]?.find((h) => h.pattern.test(message));
+        if (hint) pre.append(Object.assign(element('span', 'hint', hint.hint), { lang: words.code }));
+    }
+    showDiagnostics(editor, diagnostics);
+    const heading = element('p', 'label', diagnostics.some((d) => d.severity !== 'info') ? text('clangSaid') : '');
+    const language = w().clangLanguage ? [element('p', 'note', w().clangLanguage)] : [];
+    $('#messages').replaceChildren(...(said ? [heading, ...language, pre] : []));
+}
+
+// What the program printed, once, in a box that scrolls; its lines tied to
+// the notes' source lines once the notes have come.
+function showResult() {
+    const r = view.result;
+    const shown = [];
+    if (r?.kind === 'unstarted') shown.push(element('p', 'error', text('couldNotStart', { error: r.error ?? w().workerFailed })));
+    if (r?.kind === 'failed') shown.push(element('p', 'error', text('compilerFailed', { error: r.error })));
+    if (r?.kind === 'errors') shown.push(element('p', 'error', text('errors')));
+    if (r?.kind === 'run') {
+        const { result, printed } = r;
+        const out = stream(printed, 'stdout');
+        Object.assign(out, { tabIndex: 0 });
+        out.setAttribute('role', 'region');
+        out.setAttribute('aria-label', text('output'));
+        const marks = view.marks;
+        if (marks?.program) out.firstChild.innerHTML = printedLines('lab', marks.program, printed, () => undefined, words);
+        shown.push(element('p', 'label', words.page.printed), out);
+        if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
+        if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
+        if (result.error) {
+            shown.push(element('p', 'error', result.crashed ? fill(words.page.crashed, { program: r.name, message: result.error }) : result.error));
+        }
+        if (result.stderr?.length) {
+            const err = stream(new TextDecoder().decode(result.stderr), 'stderr');
+            Object.assign(err, { tabIndex: 0 });
+            err.setAttribute('role', 'region');
+            err.setAttribute('aria-label', words.page.stderr);
+            shown.push(element('p', 'stderr-label', words.page.stderr), err);
+        }
+        if (typeof result.status === 'number' && result.status !== 0) shown.push(element('p', 'status', fill(words.page.status, { status: result.status })));
+    }
+    // The box keeps its place as its lines become tied.
+    const scrolled = $('#result pre.stdout')?.scrollTop ?? 0;
+    $('#result').replaceChildren(...shown);
+    if ($('#result pre.stdout')) $('#result pre.stdout').scrollTop = scrolled;
+}
+
+// The source as clang saw it, with its conversions; its lines tied to the
+// printed lines in the output box.
+function showMarks() {
+    const m = view.marks;
+    if (!m?.program) {
+        $('#marks').replaceChildren();
+        $('#marks').removeAttribute('aria-labelledby');
+        return;
+    }
+    $('#marks').setAttribute('aria-labelledby', 'marks-heading');
+    $('#marks').innerHTML =
+        `<h2 id="marks-heading">${escape(text('marksHeading', { file: m.file }))}</h2>` +
+        `<p>${escape(text('marksIntro'))}</p>` +
+        (m.mainOnly ? `<p class="note">${escape(text('mainOnly'))}</p>` : '') +
+        sourceView('lab', m.file, m.program, m.printed, words);
+    const label = $('#marks .source .label a');
+    label?.replaceWith(element('span', '', label.textContent));
+}
+
+// An exercise's task beside the editor, and after a run, whether it is
+// solved or where it is not.
+function showTask() {
+    const task = $('#task');
+    const x = current.exercise;
+    task.hidden = !x;
+    if (!x) return;
+    $('#task-heading').textContent = text('task', { n: x.n, file: `${x.program}.cpp` });
+    task.querySelector('.text').innerHTML = x.text[words.code] ?? x.text.en;
+    task.querySelector('.text').lang = x.text[words.code] ? words.code : 'en';
+    const page = lab.page?.[words.code];
+    const toLesson = task.querySelector('.to-lesson');
+    toLesson.hidden = !page;
+    if (page) toLesson.replaceChildren(Object.assign(element('a', '', text('inLesson')), { href: `${page}#${x.name}` }));
+    const verdict = task.querySelector('.verdict');
+    const v = view.verdict;
+    verdict.dataset.solved = v ? String(v.solved) : '';
+    if (!v) return put(verdict, w().checkFirst, { build: strong(w().build) });
+    if (v.solved) return verdict.replaceChildren(strong(text('solved')));
+    const quote = (s) => code(s === '' ? w().nothing : s);
+    const reasons = v.reasons.map((r) => {
+        if (r.kind === 'is' || r.kind === 'endsWith') {
+            return put(element('li'), w()[r.kind === 'is' ? 'lineIs' : 'lineEnds'], { line: r.line, expected: quote(r.expected), printed: quote(r.printed) });
+        }
+        if (r.kind === 'ended') return put(element('li'), w().ended, { status: r.status });
+        if (r.kind === 'notRun') return element('li', '', text('notRun'));
+        if (r.kind === 'lines') return put(element('li'), w().onlyLine, { line: r.line, variable: code(x.only), lines: r.lines.join(', ') });
+        if (r.kind === 'count') return put(element('li'), w().onlyCount, { variable: code(x.only), original: r.original, edited: r.edited });
+        return put(element('li'), w().onlyDeclares, { line: r.line, variable: code(x.only) });
+    });
+    verdict.replaceChildren(strong(text('notYet')), element('ul', '', ...reasons));
+}
+
+// The exercise's check of a run: the output, and the lines that changed.
+function judge(x, result, printed, source) {
+    const reasons = [];
+    if (result.stopped || result.error) reasons.push({ kind: 'notRun' });
+    else if (result.status !== 0) reasons.push({ kind: 'ended', status: result.status });
+    reasons.push(...unmet(x.conditions, printed));
+    const other = x.only ? otherChanges(x.source ?? slots.get(x.name).source, source, x.only) : null;
+    if (other) reasons.push(other);
+    return { solved: reasons.length === 0, reasons };
+}
+
+// Every text in the student's language, and what the lab shows, again.
+function showAll() {
+    document.documentElement.lang = words.code;
+    document.title = w().title;
+    for (const e of document.querySelectorAll('[data-words]')) e.textContent = w()[e.dataset.words];
+    for (const e of document.querySelectorAll('[data-words-label]')) e.setAttribute('aria-label', w()[e.dataset.wordsLabel]);
+    setLabel(editor, w().editor);
+    for (const group of groups) group.label = w()[group.key];
+    for (const option of picker.options) option.textContent = labelOf(slots.get(option.value));
+    const switches = Object.values(languages).filter((l) => l !== words).map((l) => {
+        const b = Object.assign(element('button', 'language', l.lab.thisLab), { type: 'button', lang: l.code });
+        b.addEventListener('click', () => {
+            try {
+                localStorage.setItem(languageKey, l.code);
+            } catch {}
+            words = l;
+            outputView.use(words);
+            showAll();
+            // The switch is made anew: the focus stays on it.
+            $('#languages button').focus();
+        });
+        return b;
+    });
+    $('#languages').replaceChildren(...switches);
+    put($('#intro'), w().intro, { type: code('std::uint8_t'), build: strong(w().build) });
+    const page = lab.page?.[words.code];
+    if (page) put($('#to-page'), w().page, { page: Object.assign(element('a', '', w().pageName), { href: page }) });
+    else $('#to-page').textContent = w().noPage;
+    put($('#kept'), w().kept, { original: strong(w().original) });
+    put($('#flags'), w().flags, {
+        flags: code(['clang++', ...lab.flags].join(' ')),
+        version: lab.clang.llvm,
+        include: code('#include <iostream>'),
+        seconds: String(timeLimit),
+        bytes: String(outputLimit),
+        environment: Object.assign(code(Object.entries(environment).map(([k, v]) => `${k}=${v}`).join(' ')), { id: 'environment' }),
+        throw: code('throw'),
+    });
+    put($('#footer'), w().footer, {
+        size: text('aboutMB', { n: number(lab.clang.packed / 1e6, 0) }),
+        licenses: Object.assign(element('a', '', 'licenses/'), { href: 'licenses/README.txt' }),
+    });
+    if (view.status) say(view.status.key, view.status.values);
+    if (view.said) tell(view.said.key, view.said.values, view.said.extra);
+    showAsk();
+    showMessages();
+    showResult();
+    showMarks();
+    showTask();
+}
+outputView.use(words);
+picker.value = current.name;
+showAll();
+showKept();
+await openAddress();
 
 // The lab's files, kept by a service worker for a visit without a network
 // (sw.js). Browsers offer service workers to HTTPS and to this computer
@@ -45,128 +508,17 @@ navigator.serviceWorker?.addEventListener('controllerchange', () => {
     controlled = true;
 });
 
-const programs = new Map(lab.programs.map((p) => [p.name, p]));
-const picker = $('#program');
-for (const p of lab.programs) {
-    picker.append(Object.assign(element('option', '', p.label), { value: p.name }));
-}
-let current = programs.get(localStorage.getItem(stored('picked'))) ?? lab.programs[0];
-picker.value = current.name;
-
-function showKept() {
-    $('#kept').hidden = localStorage.getItem(stored(current.name)) === null;
-}
-
-const editor = createEditor(
-    $('#editor'),
-    localStorage.getItem(stored(current.name)) ?? current.source,
-    (text) => {
-        // Kept in this browser, so that a reload loses nothing.
-        if (text === current.source) localStorage.removeItem(stored(current.name));
-        else localStorage.setItem(stored(current.name), text);
-        showKept();
-    },
-    'The program, to edit',
-);
-showKept();
-
-picker.addEventListener('change', () => {
-    current = programs.get(picker.value);
-    localStorage.setItem(stored('picked'), current.name);
-    setText(editor, localStorage.getItem(stored(current.name)) ?? current.source);
-    showDiagnostics(editor, []);
-    for (const part of ['#messages', '#result', '#marks']) $(part).replaceChildren();
-    showKept();
-});
-$('#original').addEventListener('click', () => {
-    setText(editor, current.source);
-    localStorage.removeItem(stored(current.name));
-    showKept();
-});
-
-// The compiler stays loaded in its worker between builds; it starts loading
-// as the page opens.
-const compiler = new Worker('compile.worker.js', { type: 'module' });
-let build = null;
-const say = (text) => {
-    $('#status .text').textContent = text;
-};
-compiler.onmessage = ({ data }) => {
-    if (data.type === 'progress') {
-        const bar = $('#status progress');
-        bar.hidden = data.done >= data.total;
-        bar.max = data.total;
-        bar.value = data.done;
-        const percent = Math.floor((100 * data.done) / data.total);
-        // Said only while bytes come from the server: a second visit takes
-        // the compiler from the browser's own copy.
-        if (data.done >= data.total) say('Starting the compiler...');
-        else if (data.downloading) say(`Downloading the compiler, ${megabytes(data.total)}, the first time only: ${percent} %`);
-        else if (data.downloading === false) say(`Loading the compiler from this browser's copy: ${percent} %`);
-        else say(`Loading the compiler: ${percent} %`);
-    } else if (data.type === 'ready') {
-        $('#status progress').hidden = true;
-        $('#status').dataset.ready = data.seconds.toFixed(2);
-        $('#status').dataset.downloaded = data.downloaded;
-        $('#status').dataset.kept = data.kept;
-        if (!build) say(`The compiler is ready (it took ${seconds(data.seconds)}).`);
-        else say('Compiling...');
-    } else if (data.type === 'warm') {
-        $('#status').dataset.warm = 'true';
-    } else if (data.type === 'failed' && !build) {
-        say(`The compiler could not load: ${data.error}`);
-    } else if (build?.id === data.id) {
-        if (data.type === 'marks') marked(data);
-        else built(data);
-    }
-};
-compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler });
-// A browser that cannot start the compiler's worker says why.
-compiler.onerror = (event) => {
-    $('#result').replaceChildren(element('p', 'error', `The compiler could not start: ${event.message ?? 'its worker failed'}`));
-    $('#build').disabled = true;
-};
-
-// clang's messages as it words them, each place a link to its line.
-function showMessages(text, file) {
-    const place = new RegExp(`^(${file.replace(/[.]/g, '\\.')}):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$`);
-    const diagnostics = [];
-    const pre = element('pre', 'messages');
-    for (const line of text.replace(/\n$/, '').split('\n')) {
-        const m = line.match(place);
-        if (m) {
-            const [, name, row, column, severity, message] = m;
-            const d = { line: Number(row), column: Number(column), message: `${severity}: ${message}` };
-            d.severity = { note: 'info', warning: 'warning' }[severity] ?? 'error';
-            diagnostics.push(d);
-            const link = element('a', 'at', `${name}:${row}:${column}`);
-            link.href = '#editor';
-            link.dataset.line = row;
-            link.dataset.column = column;
-            link.addEventListener('click', (event) => {
-                event.preventDefault();
-                goTo(editor, d.line, d.column);
-            });
-            pre.append(element('span', `diagnostic ${d.severity}`, link, `: ${severity}: ${message}`), '\n');
-        } else {
-            pre.append(`${line}\n`);
-        }
-    }
-    showDiagnostics(editor, diagnostics);
-    const shown = diagnostics.filter((d) => d.severity !== 'info');
-    const heading = element('p', 'label', shown.length ? 'What clang said:' : '');
-    $('#messages').replaceChildren(...(text ? [heading, pre] : []));
-}
-
 // A build is done once its program has run and its marks have come.
 function finish(summary) {
     if (summary) build.summary = summary;
     if (build.declarations === undefined || !build.summary) return;
-    if (build.printed !== undefined) {
-        showMarks(build.declarations && readProgram(build.declarations, build.source), build.printed, build.mainOnly);
+    if (build.printed !== undefined && build.declarations) {
+        view.marks = { program: readProgram(build.declarations, build.source), printed: build.printed, mainOnly: build.mainOnly, file: build.file };
+        showResult();
+        showMarks();
     }
     $('#build').disabled = false;
-    $('#status .text').textContent = build.summary;
+    say(...build.summary);
     const status = $('#status');
     status.dataset.state = 'done';
     status.dataset.firstResult = ((build.firstResult - build.pressed) / 1000).toFixed(2);
@@ -180,44 +532,55 @@ function marked({ declarations, mainOnly }) {
     finish();
 }
 
+// What a build gives takes the place of all that the one before gave: its
+// messages, output, notes and verdict.
 function built(data) {
+    view.marks = null;
+    view.verdict = null;
+    showMarks();
+    showTask();
     if (data.type === 'failed') {
-        $('#result').replaceChildren(element('p', 'error', `The compiler failed: ${data.error}`));
+        view.messages = null;
+        view.result = { kind: 'failed', error: data.error };
+        showMessages();
+        showResult();
         build.firstResult = performance.now();
         build.declarations = null;
-        finish('The compiler failed.');
+        finish(['compilerFailedShort']);
         return;
     }
-    showMessages(data.messages, build.file);
+    view.messages = { text: data.messages, file: build.file };
+    showMessages();
     build.seconds = data.seconds;
-    const took = `Built in ${seconds(data.seconds)}`;
+    const took = () => text('built', { time: seconds(data.seconds) });
     if (data.status !== 0) {
         build.firstResult = performance.now();
-        $('#result').replaceChildren(element('p', 'error', 'clang found errors: nothing was built. Your edit is kept.'));
-        finish(`${took}: clang stopped at errors.`);
+        view.result = { kind: 'errors' };
+        showResult();
+        finish(['stoppedAtErrors', () => ({ built: took() })]);
         return;
     }
+    view.result = null;
+    showResult();
+    const exercise = build.exercise;
     run(data.module, (result) => {
         build.firstResult = performance.now();
         const printed = result.stdout ? new TextDecoder().decode(result.stdout) : '';
         build.printed = printed;
-        const shown = [element('p', 'label', 'Printed in this browser:'), stream(printed, 'stdout')];
-        if (result.cut) shown.push(element('p', 'note', `Cut: the program printed more than ${outputLimit} bytes, so it was stopped, and only the first ${outputLimit} are shown.`));
-        if (result.stopped) shown.push(element('p', 'error', `Stopped: the program ran for more than ${timeLimit} s, so the lab ended it (the time counts its run alone, not building or loading it). Does it loop without end?`));
-        if (result.error) shown.push(element('p', 'error', result.crashed ? `${build.name} crashed: ${result.error}` : result.error));
-        if (result.stderr?.length) {
-            shown.push(element('p', 'stderr-label', 'Standard error:'), stream(new TextDecoder().decode(result.stderr), 'stderr'));
+        view.result = { kind: 'run', result, printed, name: build.name };
+        showResult();
+        if (exercise) {
+            view.verdict = judge(exercise, result, printed, build.source);
+            showTask();
         }
-        if (typeof result.status === 'number' && result.status !== 0) shown.push(element('p', 'status', `Exit status: ${result.status}`));
-        $('#result').replaceChildren(...shown);
-        finish(`${took}; ran in ${seconds(result.seconds ?? 0)}.`);
+        finish(['ran', () => ({ built: took(), time: seconds(result.seconds ?? 0) })]);
     });
 }
 
 // The arguments typed, split as a shell splits them: at spaces, but not
 // inside quotes.
-function argumentsOf(text) {
-    return [...text.matchAll(/"([^"]*)"|'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2] ?? m[3]);
+function argumentsOf(typed) {
+    return [...typed.matchAll(/"([^"]*)"|'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2] ?? m[3]);
 }
 
 // Each run in a fresh worker, ended if the program runs too long: the time
@@ -227,7 +590,7 @@ function run(module, done) {
     const runner = new Worker('run.worker.js');
     let timer;
     let started;
-    say('Starting the program...');
+    say('startingProgram');
     const end = (result) => {
         clearTimeout(timer);
         runner.terminate();
@@ -236,7 +599,7 @@ function run(module, done) {
     runner.onmessage = ({ data }) => {
         if (data.type === 'started') {
             started = performance.now();
-            say('Running...');
+            say('running');
             timer = setTimeout(() => end({ stopped: true, seconds: (performance.now() - started) / 1000 }), timeLimit * 1000);
         } else {
             end({ seconds: started === undefined ? 0 : (performance.now() - started) / 1000, ...data });
@@ -253,34 +616,20 @@ function run(module, done) {
     }, [module]);
 }
 
-// The source as clang saw it, with its conversions, beside what it printed.
-function showMarks(program, printed, mainOnly) {
-    if (!program) {
-        $('#marks').replaceChildren();
-        return;
-    }
-    const view = programView('lab', build.file, program, printed, () => undefined, words);
-    $('#marks').innerHTML =
-        `<h2>The conversions clang inserts in your ${escape(build.file)}</h2>` +
-        '<p>Each note under a line is an implicit conversion in clang\'s own view of the source you built. ' +
-        'Select a printed line to light up the lines it comes from.</p>' +
-        (mainOnly
-            ? '<p class="note">The notes cover main alone here: the lab reads the other functions where the file opens ' +
-              'with its #include lines alone.</p>'
-            : '') +
-        view;
-    $('#marks .run')?.remove();
-    const label = $('#marks .source .label a');
-    label?.replaceWith(element('span', '', label.textContent));
-}
-
 $('#build').addEventListener('click', () => {
     if (build) return;
     const source = textOf(editor);
-    build = { id: Math.random(), pressed: performance.now(), source, name: current.program, file: `${current.program}.cpp` };
+    build = {
+        id: Math.random(),
+        pressed: performance.now(),
+        source,
+        name: current.program,
+        file: `${current.program}.cpp`,
+        exercise: current.exercise ? { ...current.exercise, source: current.source } : null,
+    };
     $('#build').disabled = true;
     $('#status').dataset.state = 'building';
-    if ($('#status progress').hidden) say('Compiling...');
+    if ($('#status progress').hidden) say('compiling');
     compiler.postMessage({ type: 'build', id: build.id, file: build.file, source, flags: lab.flags, cache: lab.cache.compiler });
 });
 

@@ -1,11 +1,13 @@
 // Makes the lab's folder, beside the compiler that pack_compiler.mjs put
 // there: the page and its styles, its modules bundled with the editor by
-// esbuild, the page's WASI layer, lab.json (the flags, the compiler, and each
-// program and experiment with its source), and the licenses:
+// esbuild, the page's WASI layer, lab.json (the flags, the compiler, the
+// lesson's page, each program and experiment with its source, and each
+// exercise with its check and its text in each language), and the licenses:
 //   node make_lab.mjs <manifest.json>
 // The manifest (written by web/lab/CMakeLists.txt) names the lab folder, the
-// npm packages' folder, the flags, the lesson's description and each program
-// and experiment with its source.
+// npm packages' folder, the flags, the lesson's description, cmark-gfm, the
+// page's address and each program and experiment with its source.
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -53,10 +55,42 @@ const lesson = JSON.parse(read(manifest.description));
 const programs = manifest.programs.map((p) => {
     const experiment = lesson.experiments.find((e) => e.name === p.name);
     const program = experiment?.program ?? p.name;
-    const label = experiment
-        ? `${program}.cpp, try ${p.name.match(/try(\d+)$/)[1]}: ${experiment.change}`
-        : `${program}.cpp`;
-    return { name: p.name, program, label, source: read(p.source) };
+    return experiment
+        ? { name: p.name, program, kind: 'experiment', n: Number(p.name.match(/try(\d+)$/)[1]), change: experiment.change, source: read(p.source) }
+        : { name: p.name, program, kind: 'program', source: read(p.source) };
+});
+
+// The lesson's page in each language, as web/page/CMakeLists.txt names
+// them: the first language's at the address configured, each other's
+// beside it as aritmetica.<code>.html.
+const lessons = { [lesson.language]: lesson, ...lesson.translations };
+const page = manifest.page
+    ? Object.fromEntries(Object.keys(lessons).map((code) =>
+        [code, code === lesson.language ? manifest.page : manifest.page.replace(/\.html$/, `.${code}.html`)]))
+    : null;
+
+// Each exercise with its text in each language: the lesson's lines from the
+// task to the end of its answer, less its check, through cmark-gfm as the
+// page has them, the hint and the answer in their <details>. A link within
+// the lesson leads to the page, where there is one.
+const markdown = (text) =>
+    execFileSync(manifest.cmark, ['--unsafe', '-e', 'table', '-e', 'autolink'], { input: text, encoding: 'utf8' });
+const linked = (html, code) =>
+    html.replace(/<a href="([^"]*)">(.*?)<\/a>/g, (all, href, inner) => {
+        if (/^[a-z]+:/.test(href)) return all;
+        return page && href.startsWith('#') ? `<a href="${page[code]}${href}">${inner}</a>` : inner;
+    });
+const exercises = lesson.exercises.map((x) => {
+    const n = lesson.exercises.filter((y) => y.program === x.program).indexOf(x) + 1;
+    const text = {};
+    for (const [code, l] of Object.entries(lessons)) {
+        const y = l.exercises.find((e) => e.name === x.name);
+        if (!y) continue;
+        const lines = read(l.file).replace(/\r\n/g, '\n').split('\n');
+        const task = lines.slice(y.line, y.end).filter((_, i) => y.line + 1 + i !== y.checkLine);
+        text[code] = linked(markdown(task.join('\n')), code);
+    }
+    return { name: x.name, program: x.program, n, conditions: x.conditions, only: x.only, variable: x.variable, change: x.change, text };
 });
 const precompiled = JSON.parse(read(join(out, 'precompiled.json')));
 const packed = [...clang.files, ...precompiled.files].reduce((sum, f) => sum + f.packed, 0);
@@ -71,7 +105,7 @@ const compilerCache = `aritmetica-lab-compiler-${clang.version}-${digest(
     JSON.stringify(clang), ...precompiled.files.map((f) => readFileSync(join(out, 'precompiled', `${f.name}.gz`))))}`;
 writeFileSync(
     join(out, 'lab.json'),
-    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, cache: { compiler: compilerCache }, programs }, null, 1)}\n`,
+    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, cache: { compiler: compilerCache }, page, programs, exercises }, null, 1)}\n`,
 );
 
 // The licenses: the compiler's and the libraries' texts kept in lab/licenses,

@@ -125,12 +125,10 @@ export function expectedView(name, program, output, why, words) {
         blanks(tieOutput(program, output));
 }
 
-// The whole source beside what the program prints, each tied to the other.
-export function programView(name, file, program, output, explanation, words, href = file) {
-    const say = (key, values = {}) => escape(fill(words.view[key], values));
+// Each printed line with the source lines it is tied to, and each source
+// line with the printed lines it is tied to.
+function tiesOf(program, output) {
     const printed = tieOutput(program, output);
-    const sourceId = (n) => `${name}-L${n}`;
-    const outId = (k) => `${name}-out${k + 1}`;
     const tiesOfLine = new Map();
     const outputTies = printed.map((line, k) => {
         const lines = [...new Set([
@@ -140,45 +138,69 @@ export function programView(name, file, program, output, explanation, words, hre
         for (const n of lines) tiesOfLine.set(n, [...(tiesOfLine.get(n) ?? []), k]);
         return lines;
     });
+    return { printed, outputTies, tiesOfLine };
+}
 
+const sourceId = (name, n) => `${name}-L${n}`;
+const outId = (name, k) => `${name}-out${k + 1}`;
+
+// The whole source, numbered, each line with its marks; a line that printed
+// links to what it printed.
+// The file's name links to <href>, the file itself unless told.
+export function sourceView(name, file, program, output, words, href = file) {
+    const say = (key, values = {}) => escape(fill(words.view[key], values));
+    const { tiesOfLine } = tiesOf(program, output);
     const source = program.lines
         .map((_, i) => {
             const n = i + 1;
             const ties = tiesOfLine.get(n);
             const number = ties
-                ? `<a class="ln" href="#${outId(ties[0])}" data-ties="${ties.map(outId).join(' ')}" ` +
+                ? `<a class="ln" href="#${outId(name, ties[0])}" data-ties="${ties.map((k) => outId(name, k)).join(' ')}" ` +
                   `aria-label="${say('printedIn', { line: n, lines: ties.map((k) => k + 1).join(', ') })}">${n}</a>`
                 : `<span class="ln" aria-hidden="true">${n}</span>`;
-            return sourceLine(program, n, sourceId(n), number, words);
+            return sourceLine(program, n, sourceId(name, n), number, words);
         })
         .join('\n');
-
-    const lines = printed
-        .map((line, k) => {
-            const ties = outputTies[k];
-            const printedBy = line.prints[0]?.line ?? 1;
-            const why = explanation(line.text) ?? `#${sourceId(printedBy)}`;
-            // A span, not a link, so that its text can be selected and copied.
-            const tie = ties.length
-                ? ` role="button" tabindex="0" aria-label="${say('showSource', { text: line.text })}" ` +
-                  `data-ties="${ties.map(sourceId).join(' ')}"`
-                : '';
-            return `<span class="out" id="${outId(k)}"${tie} data-why="${escape(why)}" ` +
-                `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`;
-        })
-        .join('\n');
-    const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${say('noLineEnd')}</span>` : '';
-    return `<div class="program" id="${name}">
-<section class="source" aria-label="${say('source', { file })}">
+    return `<section class="source" aria-label="${say('source', { file })}">
 <p class="label"><a href="${escape(href)}">${escape(file)}</a></p>
 <div class="code">
 ${source}
 </div>
-</section>
+</section>`;
+}
+
+// What the program printed, each line a span tied to the source lines it
+// comes from: the inside of a <code>, line ends and all.
+export function printedLines(name, program, output, explanation, words) {
+    const say = (key, values = {}) => escape(fill(words.view[key], values));
+    const { printed, outputTies } = tiesOf(program, output);
+    const lines = printed
+        .map((line, k) => {
+            const ties = outputTies[k];
+            const printedBy = line.prints[0]?.line ?? 1;
+            const why = explanation(line.text) ?? `#${sourceId(name, printedBy)}`;
+            // A span, not a link, so that its text can be selected and copied.
+            const tie = ties.length
+                ? ` role="button" tabindex="0" aria-label="${say('showSource', { text: line.text })}" ` +
+                  `data-ties="${ties.map((n) => sourceId(name, n)).join(' ')}"`
+                : '';
+            return `<span class="out" id="${outId(name, k)}"${tie} data-why="${escape(why)}" ` +
+                `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`;
+        })
+        .join('\n');
+    return `${lines}${output.endsWith('\n') ? '\n' : ''}`;
+}
+
+// The whole source beside what the program prints, each tied to the other.
+export function programView(name, file, program, output, explanation, words, href = file) {
+    const say = (key, values = {}) => escape(fill(words.view[key], values));
+    const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${say('noLineEnd')}</span>` : '';
+    return `<div class="program" id="${name}">
+${sourceView(name, file, program, output, words, href)}
 <section class="output" aria-label="${say('prints', { program: name })}">
 <p class="label">${say('itPrints')}</p>
-<pre class="expected"><code>${lines}${output.endsWith('\n') ? '\n' : ''}</code>${noLineEnd}</pre>
-${blanks(printed)}
+<pre class="expected"><code>${printedLines(name, program, output, explanation, words)}</code>${noLineEnd}</pre>
+${blanks(tieOutput(program, output))}
 <div class="run" data-program="${escape(name)}" data-expected="${escape(output)}" data-predict></div>
 </section>
 </div>`;

@@ -36,10 +36,11 @@ const outputView = (() => {
     // data-ties) lights it up with the lines it is tied to, within its
     // program, and brings them into view. A printed line is a span, so that
     // its text can be selected: a click that ends a selection ties nothing,
-    // and Enter or Space ties it from the keyboard.
+    // and Enter or Space ties it from the keyboard. The lab ties its output
+    // box to its notes, which stand apart, within an element of class "ties".
     function tieLines(root) {
         const tie = (link) => {
-            const program = link.closest('.program');
+            const program = link.closest('.program, .ties');
             for (const lit of program.querySelectorAll('.tied')) lit.classList.remove('tied');
             const tied = link.dataset.ties.split(' ').map((id) => document.getElementById(id));
             for (const e of [link.closest('.line') ?? link, ...tied]) e?.classList.add('tied');
