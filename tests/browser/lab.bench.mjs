@@ -9,11 +9,11 @@
 //   ready, beside the page's own load event.
 //   node lab.bench.mjs <puppeteer-core> <lab folder> <work folder> [engine...]
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { launch, missing } from './browsers.mjs';
+import { labSteps, serve } from './lab_steps.mjs';
 
 const [puppeteerDir, folder, work] = process.argv.slice(2, 5).map((p) => resolve(p));
 const engines = process.argv.slice(5).length ? process.argv.slice(5) : ['chromium', 'firefox'];
@@ -25,34 +25,14 @@ const programs = {
     cout: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << "\\n";\n}\n',
 };
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json' };
-const server = createServer((request, response) => {
-    let path = join(folder, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
-    if (path !== folder && !path.startsWith(folder + sep)) path = folder;
-    if (existsSync(path) && statSync(path).isDirectory()) path = join(path, 'index.html');
-    if (!existsSync(path)) return response.writeHead(404).end();
-    const body = readFileSync(path);
-    response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream', 'content-length': body.length });
-    response.end(body);
-});
-const port = await new Promise((started) => server.listen(0, '127.0.0.1', () => started(server.address().port)));
-const url = `http://127.0.0.1:${port}/`;
+const server = await serve(folder);
+const url = server.url;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (s) => `${s.toFixed(2)} s`;
 
 async function waitFor(tab, predicate, timeout = 600_000) {
     await tab.waitForFunction(predicate, { timeout, polling: 50 });
-}
-
-// Replaces the editor's text as a student would: select all, type.
-async function setSource(tab, source) {
-    await tab.click('#editor .cm-content');
-    await tab.keyboard.down('Control');
-    await tab.keyboard.press('a');
-    await tab.keyboard.up('Control');
-    await tab.keyboard.press('Backspace');
-    await tab.keyboard.type(source);
 }
 
 async function buildOnce(tab) {
@@ -107,7 +87,7 @@ for (const engine of engines) {
         const times = { printf: [], cout: [] };
         for (let i = 0; i < runs; i++) {
             for (const name of ['printf', 'cout']) {
-                await setSource(tab, programs[name]);
+                await labSteps(tab).typeProgram(programs[name]);
                 const result = await buildOnce(tab);
                 if (result.stdout !== 'x = 3\n') throw new Error(`${engine}: ${name} printed ${JSON.stringify(result.stdout)}`);
                 times[name].push(result);
