@@ -72,6 +72,13 @@ async function fresh(on, name) {
 }
 const teacher = () => ({ page: tab, steps });
 
+// A student who reloads the lab while its compiler starts: the lab that
+// opens next starts its compiler too.
+test('a reload while the compiler starts, twice, and the lab still gets ready', async () => {
+    for (let i = 0; i < 3; i++) await steps.open(url);
+    await steps.ready();
+});
+
 test('in Italian, for a browser that prefers it: its words, the notes, a hint under clang\'s message, lang where the language changes', async () => {
     const { other, page, steps: s } = await another('it', { language: 'it-IT' });
     try {

@@ -111,6 +111,14 @@ async function loadCompiler(cacheName) {
         return byUrl.has(url) ? file(url) : plainFetch(input, init);
     };
     progress(0);
+    // Firefox (153 ESR here) never ends a streaming compile of the compiler
+    // once a page before this one was left while its own was under way: a
+    // reload as the lab opened left it at "Starting the compiler..." for
+    // good. From its bytes, whole in Cache Storage by now, it compiles as
+    // fast. Chromium streams on, and keeps the compiled code for the next visit.
+    if (/\bFirefox\//.test(navigator.userAgent)) {
+        WebAssembly.compileStreaming = async (source) => WebAssembly.compile(await (await source).arrayBuffer());
+    }
     const { runClang } = await import(new URL('bundle.js', base).href);
     const bytes = async (name) => new Uint8Array(await (await file(new URL(`precompiled/${name}`, location.href).href)).arrayBuffer());
     // Fetches and compiles everything once; later builds start at once.
