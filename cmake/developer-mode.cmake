@@ -21,7 +21,8 @@ foreach(program IN LISTS programs)
                 "  cmake --workflow --preset demo && build/demo/programs/${program} > programs/${program}.out\n"
                 "then read it, line by line, before you commit it.")
     endif()
-    set_target_properties(${program} PROPERTIES EXPECTED_OUTPUT ${expected})
+    set_target_properties(${program} PROPERTIES EXPECTED_OUTPUT ${expected}
+                                                SOURCE_PATH ${PROJECT_SOURCE_DIR}/programs/${program}.cpp)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/programs)
 
