@@ -251,9 +251,18 @@ const terminal = [
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },
 ];
 
+// WebKitGTK (2.50) keeps the memory of the compiler's runs in the page:
+// a program with headers beyond <iostream> took its page to 3.2 GB, and the
+// next build of one stopped the page for good (TEACHING.md says so). There,
+// each of these programs is built in a page opened anew.
+const reopens = engine === 'webkit';
 test('a student\'s own programs run as in a terminal', async (t) => {
     for (const c of terminal) {
         await t.test(c.what, async () => {
+            if (reopens) {
+                await open();
+                await steps.ready();
+            }
             await fresh();
             await typeProgram(c.source);
             await fill('#stdin', c.stdin ?? '');
