@@ -21,8 +21,7 @@ foreach(program IN LISTS programs)
                 "  cmake --workflow --preset demo && build/demo/programs/${program} > programs/${program}.out\n"
                 "then read it, line by line, before you commit it.")
     endif()
-    set_target_properties(${program} PROPERTIES EXPECTED_OUTPUT ${expected}
-                                                SOURCE_PATH ${PROJECT_SOURCE_DIR}/programs/${program}.cpp)
+    set_target_properties(${program} PROPERTIES EXPECTED_OUTPUT ${expected})
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/programs)
 

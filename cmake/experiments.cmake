@@ -5,10 +5,10 @@
 #
 # Included in developer mode, after the lesson is read into `lesson` (its
 # description, lesson.cmake): sets `experiments` to the names of those that
-# fit their program, each a target with the properties SOURCE_PATH,
+# fit their program, each a target (add_program) with the properties
 # EXPECTED_OUTPUT and LESSON_LINE, `exercises` to the exercises' answers, each
-# a target with the property EXERCISE_CHECK, and `unfit_experiments` to those of either that do
-# not fit, each with unfit_<name>_message saying why.
+# a target with the property EXERCISE_CHECK, and `unfit_experiments` to those
+# of either that do not fit, each with unfit_<name>_message saying why.
 # Run as a script, it makes one experiment's source, or fails saying why:
 #   cmake -D LESSON=<lesson.md> -D NAME=<program>-try<k> -D SOURCE_DIR=<programs>
 #         -D OUT=<file.cpp> -P experiments.cmake
@@ -106,7 +106,7 @@ macro(add_variant kind index names)
         # Some show on purpose what clang-tidy is there to catch, such as the
         # integer division of quoziente without its casts.
         set_target_properties(${name} PROPERTIES CXX_CLANG_TIDY "" LESSON_LINE ${line} LESSON_PROGRAM ${program}
-                                                 CHANGED_LINE ${source_line} SOURCE_PATH ${variants}/${name}.cpp)
+                                                 CHANGED_LINE ${source_line})
         list(APPEND ${names} ${name})
     endif()
 endmacro()

@@ -16,12 +16,13 @@ else()
 endif()
 
 # add_program(<name> <source> <folder>): a program built as the learner's are,
-# into <folder> of the build.
+# into <folder> of the build; SOURCE_PATH is its source, whole.
 function(add_program name source folder)
     add_executable(${name} ${source})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE source_path)
     set_target_properties(
         ${name} PROPERTIES CXX_STANDARD ${cxx_standard} CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF
-                           RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder})
+                           RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder} SOURCE_PATH ${source_path})
     target_compile_options(${name} PRIVATE ${warnings})
 endfunction()
 
