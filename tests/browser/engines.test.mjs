@@ -7,14 +7,12 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launch, missing, openFromDisk } from './browsers.mjs';
+import { skipAll } from '../skip.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, work] = process.argv.slice(3).map((p) => resolve(p));
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 const fixture = join(dirname(fileURLToPath(import.meta.url)), 'fixtures', 'page.html');
 
 let browser;

@@ -11,15 +11,13 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
+import { skipAll } from '../skip.mjs';
 import { labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, experiments, work] = process.argv.slice(3).map((p) => resolve(p));
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 
 const { url, served, state, close } = await serve(folder);
 const compilerFiles = () => served.filter((path) => path.startsWith('clang-') && path.endsWith('.gz'));

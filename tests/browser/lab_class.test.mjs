@@ -10,16 +10,14 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { axeViolations } from './axe.mjs';
 import { launch, missing } from './browsers.mjs';
+import { skipAll, unlessPresent } from '../skip.mjs';
 import { labSteps, serve } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, work] = process.argv.slice(3).map((p) => resolve(p));
 const axeCore = join(puppeteerDir, '..', 'axe-core');
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 const fixtures = new URL('fixtures/', import.meta.url);
 const wordsOf = (code) => JSON.parse(readFileSync(new URL(`../../web/words/${code}.json`, import.meta.url), 'utf8'));
 const [en, it] = [wordsOf('en'), wordsOf('it')];
@@ -161,7 +159,7 @@ test('a long output is shown once, in a box that scrolls; the notes copy as sour
     assert.equal(copied.printed, readFileSync(join(golden, 'conversioni.out'), 'utf8').split('\n')[0]);
 });
 
-test('no accessibility violation after a build, light at 1000 px and dark at 360 px, the editor dark too', { skip: !existsSync(axeCore) && `no axe-core at ${axeCore}` }, async () => {
+test('no accessibility violation after a build, light at 1000 px and dark at 360 px, the editor dark too', { skip: unlessPresent(existsSync(axeCore), `no axe-core at ${axeCore}`) }, async () => {
     await fresh(teacher(), 'conversioni');
     await steps.buildAndRun();
     assert.deepEqual(await axeViolations(tab, axeCore), [], '1000 px, light');

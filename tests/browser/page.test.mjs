@@ -12,6 +12,7 @@ import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
 import { launch, missing, openFromDisk } from './browsers.mjs';
+import { skipAll, unlessPresent } from '../skip.mjs';
 import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
 
 const engine = process.argv[2];
@@ -22,10 +23,7 @@ const [puppeteerDir, pagePath, golden, work, fixtures] = process.argv
 const axeCore = join(puppeteerDir, '..', 'axe-core');
 // A teacher who builds only the page may lack the browser or its driver.
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 
 // Every program with a golden file.
 const programs = readdirSync(golden)
@@ -263,7 +261,7 @@ test('what shows comes from the embedded module: its status, standard error, mis
 });
 const pressedOptions = { page: pagePath, programs, puppeteerDir, profile: join(work, 'profile') };
 
-test('no accessibility violation, light at 1000 px and dark at 360 px, every button pressed', { skip: !existsSync(axeCore) && `no axe-core at ${axeCore}` }, async () => {
+test('no accessibility violation, light at 1000 px and dark at 360 px, every button pressed', { skip: unlessPresent(existsSync(axeCore), `no axe-core at ${axeCore}`) }, async () => {
     await checkAccessible(browser, pressedOptions, axeCore);
 });
 

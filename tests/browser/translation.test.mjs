@@ -10,6 +10,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing, openFromDisk } from './browsers.mjs';
+import { skipAll, unlessPresent } from '../skip.mjs';
 import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
 
 const engine = process.argv[2];
@@ -18,10 +19,7 @@ const code = process.argv[6];
 const [programsDir, work] = process.argv.slice(7).map((p) => resolve(p));
 const axeCore = join(puppeteerDir, '..', 'axe-core');
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 const wordsOf = (language) => JSON.parse(readFileSync(new URL(`../../web/words/${language}.json`, import.meta.url), 'utf8'));
 const [words, english] = [wordsOf(code), wordsOf('en')];
 // The browser's preference, as a region would give it: it-IT.
@@ -116,7 +114,7 @@ test(`predicting in ${code}: boxes named, Enter checks, the marks in ${code}`, a
 });
 
 const pressedOptions = { page, programs: [first], puppeteerDir, profile: join(work, 'profile-pressed') };
-test('no accessibility violation, light at 1000 px and dark at 360 px', { skip: !existsSync(axeCore) && `no axe-core at ${axeCore}` }, async () => {
+test('no accessibility violation, light at 1000 px and dark at 360 px', { skip: unlessPresent(existsSync(axeCore), `no axe-core at ${axeCore}`) }, async () => {
     await checkAccessible(browser, pressedOptions, axeCore);
 });
 

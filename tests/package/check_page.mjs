@@ -8,13 +8,11 @@
 import { mkdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { launch, missing, openFromDisk } from "../browser/browsers.mjs";
+import { skipAll } from "../skip.mjs";
 
 const [engine, puppeteerDir, pagePath, screenshots, profile, ...goldens] = process.argv.slice(2);
 const reason = missing(engine, puppeteerDir);
-if (reason) {
-    console.log(`skipped: ${engine}: ${reason}`);
-    process.exit(0);
-}
+if (reason) skipAll(`${engine}: ${reason}`);
 
 // The smallest text in each picture as the page shows it: a copy of the SVG,
 // put in the page at the picture's size, gives each text's size on screen
