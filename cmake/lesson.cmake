@@ -31,7 +31,7 @@
 #   <span|code data-value="<key>" [data-tried="<experiment>"]>text</...>
 #   <span|code data-bits="<key>" [data-tried="<experiment>"]>text</...>
 #                                      a value in the prose: the key says where
-#                                      it comes from (tests/lesson/values.mjs)
+#                                      it comes from (web/model/values.mjs)
 # The description holds each with its line, so that a check names the place,
 # and each block with its first and last line (the fences), so that the page
 # can put what it shows in its place.

@@ -11,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const [manifestPath] = process.argv.slice(2);
@@ -19,7 +19,17 @@ const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
 const here = dirname(fileURLToPath(import.meta.url));
 const web = join(here, '..');
 const out = manifest.out;
-const read = (path) => readFileSync(path, 'utf8');
+// Every file the lab is made from, for the build's depfile: what esbuild
+// bundled, and what is read or copied here.
+const inputs = new Set([manifestPath]);
+const read = (path) => {
+    inputs.add(path);
+    return readFileSync(path, 'utf8');
+};
+const copy = (from, to) => {
+    inputs.add(from);
+    copyFileSync(from, to);
+};
 mkdirSync(out, { recursive: true });
 
 const esbuild = createRequire(join(manifest.packages, 'esbuild', 'package.json'))('esbuild');
@@ -39,6 +49,8 @@ const bundled = await esbuild.build({
     metafile: true,
 });
 writeFileSync(join(dirname(manifestPath), 'bundle-inputs.json'), `${JSON.stringify(Object.keys(bundled.metafile.inputs).sort(), null, 1)}\n`);
+// esbuild names its inputs from the working folder.
+for (const input of Object.keys(bundled.metafile.inputs)) inputs.add(resolve(input));
 for (const [from, to] of [
     [join(here, 'index.html'), 'index.html'],
     [join(here, 'lab.css'), 'lab.css'],
@@ -46,7 +58,7 @@ for (const [from, to] of [
     [join(web, 'runtime', 'wasi.js'), 'wasi.js'],
     [join(web, 'page', 'style.css'), 'style.css'],
 ]) {
-    copyFileSync(from, join(out, to));
+    copy(from, join(out, to));
 }
 
 // Each program, then its experiments, each named by the line it changes.
@@ -112,15 +124,15 @@ writeFileSync(
 // and each bundled npm package's own.
 const licenses = join(out, 'licenses');
 mkdirSync(licenses, { recursive: true });
-copyFileSync(join(web, '..', 'LICENSE'), join(licenses, 'aritmetica.txt'));
+copy(join(web, '..', 'LICENSE'), join(licenses, 'aritmetica.txt'));
 const list = ['aritmetica.txt: the lab itself'];
 for (const name of readdirSync(join(here, 'licenses')).sort()) {
-    copyFileSync(join(here, 'licenses', name), join(licenses, name));
+    copy(join(here, 'licenses', name), join(licenses, name));
     if (name !== 'README.txt') list.push(name);
 }
 for (const pkg of manifest.bundled) {
     const name = `${pkg.replace(/^@/, '').replace(/\//g, '-')}.txt`;
-    copyFileSync(join(manifest.packages, pkg, 'LICENSE'), join(licenses, name));
+    copy(join(manifest.packages, pkg, 'LICENSE'), join(licenses, name));
     list.push(`${name}: ${pkg}, in lab.js (the editor)`);
 }
 writeFileSync(join(licenses, 'README.txt'), `${read(join(here, 'licenses', 'README.txt'))}\n${list.map((l) => `- ${l}`).join('\n')}\n`);
@@ -137,3 +149,12 @@ const files = readdirSync(out, { recursive: true, withFileTypes: true })
 const shell = `aritmetica-lab-${digest(...files.flatMap((name) => [name, readFileSync(join(out, name))]))}`;
 const lab = { shell, compiler: compilerCache, files: ['./', ...files] };
 writeFileSync(join(out, 'sw.js'), `const lab = ${JSON.stringify(lab, null, 1)};\n\n${read(join(here, 'sw.js'))}`);
+
+// The depfile: lab.json is made again when any of these changes. A folder
+// read whole (the licenses) is an input too, so that a file added to it counts.
+inputs.add(join(here, 'licenses'));
+const depfile = (path) => resolve(path).replace(/[ #$]/g, (c) => (c === '$' ? '$$' : `\\${c}`));
+writeFileSync(
+    join(dirname(manifestPath), 'lab.d'),
+    `${depfile(join(out, 'lab.json'))}: ${[...inputs].sort().map(depfile).join(' \\\n  ')}\n`,
+);

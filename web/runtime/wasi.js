@@ -163,8 +163,9 @@ const wasi = (() => {
                 return errno.badf;
             },
             // Sleeping: the program waits for its clocks, and finds its
-            // streams ready at once. It runs in a thread of its own (a worker),
-            // where waiting blocks nothing else.
+            // streams ready at once. In the lab it runs in a worker, where
+            // waiting blocks nothing else; the page runs only the lesson's
+            // programs, which never sleep.
             poll_oneoff(subscriptions, events, count, eventsAt) {
                 if (count === 0) return errno.inval;
                 const v = view();
@@ -188,7 +189,7 @@ const wasi = (() => {
                 }
                 if (!ready.some((r) => r.now)) {
                     while (performance.now() < until) {
-                        // Waits: the run's time limit ends a sleep that is too long.
+                        // Waits: in the lab, the run's time limit ends a sleep that is too long.
                     }
                 }
                 const fired = ready.filter((r) => r.now || r.end <= performance.now());
@@ -241,13 +242,6 @@ const wasi = (() => {
         }
         if (module === 'wasi' && name === 'thread-spawn') return 'starting threads';
         return 'a function that no library here defines';
-    }
-
-    // The calls a module imports that this layer lacks, as "module.name".
-    function missingCalls(compiled) {
-        return WebAssembly.Module.imports(compiled)
-            .filter((i) => i.module !== 'wasi_snapshot_preview1' || !provided.includes(i.name))
-            .map((i) => `${i.module}.${i.name}`);
     }
 
     // The same, in plain words, each once, with the calls it stands for.
@@ -335,7 +329,7 @@ const wasi = (() => {
         return { stdout: joined(stdout), stderr: joined(stderr), status, cut, seconds };
     }
 
-    return { provided, missingCalls, inWords, run };
+    return { provided, inWords, run };
 })();
 
 if (typeof module === 'object') {
