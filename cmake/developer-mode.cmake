@@ -70,7 +70,8 @@ add_subdirectory(web)
 
 # What the build knows better than a hand, written into the lesson when
 # asked: the output blocks of the programs and of the experiments as they
-# run, the translations' experiments, and the pictures.
+# run, the translations' experiments and their exercises' checks and answers,
+# and the pictures.
 #   cmake --build <build> --target lesson
 # Only where this host runs the experiments itself, or through the leg's
 # emulator.

@@ -15,15 +15,16 @@
 #                                      fenced block: what the changed program
 #                                      prints. The k-th on a program is named
 #                                      <program>-try<k>.
-#   <!-- exercise <program> -->        then the task, a line <!-- check: ... -->
+#   <!-- exercise <program>: <id> -->  then the task, a line <!-- check: ... -->
 #                                      (conditions separated by ";": line <n>
 #                                      is "<text>", line <n> ends with "<text>",
 #                                      only <variable>), then a hint in prose,
 #                                      and the answer: a fenced block of one
 #                                      line, which declares a variable anew,
 #                                      within a <details> that ends with a line
-#                                      </details>. The k-th on a program is
-#                                      named <program>-exercise<k>.
+#                                      </details>. It is named <program>-<id>;
+#                                      the id (letters, digits, '-') pairs it
+#                                      with its translation.
 #   - `<printed line>`: ...            a bullet that explains a printed line
 #                                      of the program whose output block
 #                                      came last
@@ -125,6 +126,31 @@ function(fenced_block at prefix)
     set(${prefix}_end ${line} PARENT_SCOPE)
 endfunction()
 
+# The marker <text> of an exercise on line <n>: sets program, id and name
+# (<program>-<id>) in the caller. The id pairs the exercise with its
+# translations and names it in links and in a student's saved files, so it is
+# written by hand, once, and never follows the exercise's place.
+function(exercise_name text n)
+    set(plain_id "a word of letters, digits and '-' that no other exercise on the program has, the same in each language")
+    if(text MATCHES "^<!-- exercise ([a-z_0-9]+): ([A-Za-z0-9-]+) -->$")
+        set(program "${CMAKE_MATCH_1}")
+        set(id "${CMAKE_MATCH_2}")
+        # An experiment's name, which would be two programs of one name.
+        if(id MATCHES "^try[0-9]+$")
+            lesson_error(${n} "the id ${id} is the name of an experiment on ${program}: choose another, ${plain_id}")
+        endif()
+        set(program "${program}" PARENT_SCOPE)
+        set(id "${id}" PARENT_SCOPE)
+        set(name "${program}-${id}" PARENT_SCOPE)
+    elseif(text MATCHES "^<!-- exercise ([a-z_0-9]+) -->$")
+        lesson_error(${n} "this exercise has no id: write <!-- exercise ${CMAKE_MATCH_1}: <id> -->, <id> ${plain_id}")
+    elseif(text MATCHES "^<!-- exercise ([a-z_0-9]+): (.*) -->$")
+        lesson_error(${n} "\"${CMAKE_MATCH_2}\" is no plain id: write <!-- exercise ${CMAKE_MATCH_1}: <id> -->, <id> ${plain_id}")
+    else()
+        lesson_error(${n} "\"${text}\" cannot be read: write <!-- exercise <program>: <id> -->, <id> ${plain_id}")
+    endif()
+endfunction()
+
 function(read_lesson file out)
     set(lesson_file "${file}")
     if(NOT EXISTS "${file}")
@@ -205,13 +231,12 @@ function(read_lesson file out)
             json_append(json experiments
                         "{\"name\": \"${name}\", \"program\": \"${program}\", \"line\": ${n}, \"change\": ${change_json}, \"variable\": \"${variable}\", \"changeBlock\": {\"from\": ${from}, \"to\": ${change_end}}, \"block\": {\"from\": ${at}, \"to\": ${printed_end}}, \"output\": ${output}}")
             set(skip_to ${printed_end})
-        elseif(line MATCHES "^<!-- exercise ([a-z_0-9]+) -->$")
-            set(program "${CMAKE_MATCH_1}")
-            if(NOT DEFINED exercises_${program})
-                set(exercises_${program} 0)
+        elseif(line MATCHES "^<!-- exercise ")
+            exercise_name("${line}" ${n})
+            if(DEFINED exercise_at_${name})
+                lesson_error(${n} "${name} again, as on line ${exercise_at_${name}}: give this one an id of its own")
             endif()
-            math(EXPR exercises_${program} "${exercises_${program}} + 1")
-            set(name "${program}-exercise${exercises_${program}}")
+            set(exercise_at_${name} ${n})
             # The task, up to the check; then the answer, the next fenced
             # block, and the end of the <details> that holds it.
             set(at ${n})
@@ -285,7 +310,7 @@ function(read_lesson file out)
             json_string("${change}" change_json)
             json_string("${check}" check_json)
             json_append(json exercises
-                        "{\"name\": \"${name}\", \"program\": \"${program}\", \"line\": ${n}, \"check\": ${check_json}, \"checkLine\": ${check_line}, \"conditions\": ${conditions}, \"only\": \"${only}\", \"change\": ${change_json}, \"variable\": \"${variable}\", \"answerBlock\": {\"from\": ${answer_at}, \"to\": ${answer_end}}, \"end\": ${at}}")
+                        "{\"name\": \"${name}\", \"program\": \"${program}\", \"id\": \"${id}\", \"line\": ${n}, \"check\": ${check_json}, \"checkLine\": ${check_line}, \"conditions\": ${conditions}, \"only\": \"${only}\", \"change\": ${change_json}, \"variable\": \"${variable}\", \"answerBlock\": {\"from\": ${answer_at}, \"to\": ${answer_end}}, \"end\": ${at}}")
             set(skip_to ${at})
         elseif(line MATCHES "^```")
             # Someone else's block, such as a command: its lines are not prose.

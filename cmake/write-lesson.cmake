@@ -1,8 +1,9 @@
 # Writes into the lesson, in each language, what the build knows better than
 # a hand: each program's output block from programs/<name>.out, each
 # experiment's output block from what the experiment prints when it runs,
-# and, in each translation, the first lesson's experiments; then redraws the
-# pictures. Run by `cmake --build <build> --target lesson`:
+# and, in each translation, the first lesson's experiments, and its exercises'
+# checks and answers, paired by name; then redraws the pictures. Run by
+# `cmake --build <build> --target lesson`:
 #   cmake "-DLESSONS=<lesson.md;...>" -DPROGRAMS_DIR=<dir> "-DRUNS=<name=file;...>"
 #         "-DEMULATOR=<command;...>" -DWORK=<dir> ["-DDRAW=<node;draw.mjs;...>"]
 #         -P write-lesson.cmake
@@ -12,6 +13,24 @@
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/lesson.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/pair-exercises.cmake)
+
+# A translation whose exercises are not the first lesson's stops everything
+# before a file is written: a partial write would leave the languages apart,
+# and a teacher without version control could not tell what changed.
+list(GET LESSONS 0 main_file)
+read_lesson("${main_file}" main)
+set(unpaired "")
+foreach(file IN LISTS LESSONS)
+    if(NOT file STREQUAL main_file)
+        read_lesson("${file}" lesson)
+        pair_exercises("${main_file}" "${main}" "${file}" "${lesson}" exercises)
+        string(APPEND unpaired "${exercises_unpaired}")
+    endif()
+endforeach()
+if(unpaired)
+    message(FATAL_ERROR "${unpaired}Nothing was written: give each language the same exercises, with the same ids.")
+endif()
 
 # What each experiment prints now, as a block shows it: LF line ends, the
 # last line ended.
@@ -55,8 +74,6 @@ function(replace_block from to text)
     set(lines "${out}" PARENT_SCOPE)
 endfunction()
 
-list(GET LESSONS 0 main_file)
-read_lesson("${main_file}" main)
 foreach(file IN LISTS LESSONS)
     # Bottom up, so that the lines above a block keep their numbers.
     read_lesson("${file}" lesson)
@@ -100,23 +117,23 @@ foreach(file IN LISTS LESSONS)
         endforeach()
     endif()
 
-    # A translation's exercises check and answer as the first lesson's do.
-    string(JSON count LENGTH "${lesson}" exercises)
-    string(JSON main_count LENGTH "${main}" exercises)
-    if(NOT file STREQUAL main_file AND count GREATER 0)
-        math(EXPR last "${count} - 1")
-        foreach(i RANGE ${last})
-            if(i LESS main_count)
-                string(JSON from GET "${lesson}" exercises ${i} answerBlock from)
-                string(JSON to GET "${lesson}" exercises ${i} answerBlock to)
-                string(JSON change GET "${main}" exercises ${i} change)
-                list(APPEND blocks "${from}|${to}|answer|${i}")
-                set(text_${from} "${change}\n")
-                string(JSON at GET "${lesson}" exercises ${i} checkLine)
-                string(JSON check GET "${main}" exercises ${i} check)
-                lesson_encode("<!-- check: ${check} -->" encoded)
-                list(APPEND lines_to_write "${at}|${encoded}")
-            endif()
+    # A translation's exercises check and answer as the first lesson's of
+    # the same name do.
+    if(NOT file STREQUAL main_file)
+        pair_exercises("${main_file}" "${main}" "${file}" "${lesson}" exercises)
+        foreach(pair IN LISTS exercises_pairs)
+            string(REPLACE "=" ";" pair "${pair}")
+            list(GET pair 0 i)
+            list(GET pair 1 j)
+            string(JSON from GET "${lesson}" exercises ${i} answerBlock from)
+            string(JSON to GET "${lesson}" exercises ${i} answerBlock to)
+            string(JSON change GET "${main}" exercises ${j} change)
+            list(APPEND blocks "${from}|${to}|answer|${i}")
+            set(text_${from} "${change}\n")
+            string(JSON at GET "${lesson}" exercises ${i} checkLine)
+            string(JSON check GET "${main}" exercises ${j} check)
+            lesson_encode("<!-- check: ${check} -->" encoded)
+            list(APPEND lines_to_write "${at}|${encoded}")
         endforeach()
     endif()
 

@@ -5,13 +5,15 @@
 #   line ends aside, and each bullet that explains a printed line names one;
 # - each program in the list has an output block, and each block is of a
 #   program in the list;
-# - each translation shows the first lesson's experiments and exercises: the
-#   same changed lines, outputs and checks, in the same order;
+# - each translation shows the first lesson's experiments, in the same order,
+#   and its exercises, paired by name: the same changed lines, outputs and
+#   checks;
 # - each program in PROGRAMS_DIR is in the list, with its expected output.
 # Each failure names the place to change, and what writes it.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/lesson.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/pair-exercises.cmake)
 
 set(rewrite "`cmake --build <build> --target lesson` writes it")
 set(failures "")
@@ -71,9 +73,8 @@ function(check_blocks file lesson)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-# Appends to `failures` where a translation's experiments or exercises are
-# not the first lesson's: <kind> is experiments or exercises, <fields> what
-# must be the same.
+# Appends to `failures` where a translation's <kind> (experiments) are not
+# the first lesson's, place by place: <fields> what must be the same.
 function(check_same kind fields file lesson main_file main)
     string(JSON count LENGTH "${main}" ${kind})
     string(JSON translated LENGTH "${lesson}" ${kind})
@@ -98,6 +99,29 @@ function(check_same kind fields file lesson main_file main)
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# Appends to `failures` each exercise that a translation and the first lesson
+# do not both have, and where one they both have differs.
+function(check_exercises file lesson main_file main)
+    pair_exercises("${main_file}" "${main}" "${file}" "${lesson}" exercises)
+    string(APPEND failures "${exercises_unpaired}")
+    foreach(pair IN LISTS exercises_pairs)
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 i)
+        list(GET pair 1 j)
+        string(JSON name GET "${main}" exercises ${j} name)
+        string(JSON line GET "${lesson}" exercises ${i} line)
+        foreach(field IN ITEMS check change)
+            string(JSON want GET "${main}" exercises ${j} ${field})
+            string(JSON have GET "${lesson}" exercises ${i} ${field})
+            if(NOT want STREQUAL have)
+                string(APPEND failures "${file}:${line}: ${name} differs from ${main_file}'s "
+                       "in its ${field} (${rewrite})\n--- ${file}\n${have}\n--- ${main_file}\n${want}\n")
+            endif()
+        endforeach()
+    endforeach()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 list(GET LESSONS 0 main_file)
 read_lesson("${main_file}" main)
 foreach(file IN LISTS LESSONS)
@@ -105,7 +129,7 @@ foreach(file IN LISTS LESSONS)
     check_blocks("${file}" "${lesson}")
     if(NOT file STREQUAL main_file)
         check_same(experiments "program;change;output" "${file}" "${lesson}" "${main_file}" "${main}")
-        check_same(exercises "program;check;change" "${file}" "${lesson}" "${main_file}" "${main}")
+        check_exercises("${file}" "${lesson}" "${main_file}" "${main}")
     endif()
 endforeach()
 
