@@ -45,6 +45,17 @@ test('the page, modules and all, stays small enough for a school network', () =>
     assert.ok(statSync(pagePath).size < 300 * 1024, `${pagePath}: ${statSync(pagePath).size} bytes`);
 });
 
+test('only the page\'s own scripts may run: each allowed by its hash, no base and no form target', async () => {
+    const { tab, errors } = await open(pagePath);
+    const policy = await tab.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+    const scripts = policy.match(/script-src ([^;]*)/)[1].split(' ');
+    assert.ok(!scripts.includes("'unsafe-inline'"), policy);
+    const own = await tab.$$eval('script:not([type])', (all) => all.length);
+    assert.equal(scripts.filter((s) => s.startsWith("'sha256-")).length, own, 'a hash for each script');
+    assert.match(policy, /base-uri 'none'; form-action 'none'/);
+    assert.deepEqual(errors, [], 'every script of its own ran');
+});
+
 test('each program: its whole source, and Run shows exactly what it wrote', async () => {
     const { tab, requests, errors } = await open(pagePath);
     for (const program of programs) {

@@ -12,6 +12,7 @@
 // a place for page_controls.js to run it; each experiment's changed line is
 // shown with its marks, and run likewise.
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -32,6 +33,14 @@ const description = JSON.parse(read(manifest.description));
 const lesson = manifest.language === description.language ? description : description.translations[manifest.language];
 if (!lesson) fail(`${manifest.description} has no lesson in ${manifest.language}`);
 const words = JSON.parse(read(manifest.words));
+// The page's own scripts are allowed by their hashes, not by 'unsafe-inline':
+// a script that anything else put into the page would not run. A script of
+// another type (a gzipped module) is data, which no policy needs to allow.
+function scriptHashes(html) {
+    return [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)]
+        .map(([, code]) => `'sha256-${createHash('sha256').update(code, 'utf8').digest('base64')}'`)
+        .join(' ');
+}
 const fillIn = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
 const built = new Map(manifest.programs.map((p) => [p.name, p]));
 const parsed = (p) => readProgram(JSON.parse(read(p.ast)), read(p.source));
@@ -256,4 +265,5 @@ const fill = {
     lesson: html,
     scripts,
 };
-writeFileSync(output, read(manifest.template).replace(/@([a-z_]+)@/g, (all, key) => fill[key] ?? all));
+const page = read(manifest.template).replace(/@([a-z_]+)@/g, (all, key) => fill[key] ?? all);
+writeFileSync(output, page.replace('@script-hashes@', scriptHashes(page)));
