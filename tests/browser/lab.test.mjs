@@ -201,8 +201,10 @@ test('main with arguments: clang warns on its line, and the program runs as befo
 test('each program and each experiment, as it stands, prints its expected bytes', async () => {
     await fresh();
     // The exercises start from their programs, with a check of their own
-    // (lab_class.test.mjs), not with expected bytes.
-    const names = (await tab.$$eval('#program option', (options) => options.map((o) => o.value))).filter((n) => !/-exercise\d+$/.test(n));
+    // (lab_class.test.mjs), not with expected bytes; an exercise is named by
+    // the id its lesson gives it.
+    const exercises = new Set(JSON.parse(readFileSync(join(folder, 'lab.json'), 'utf8')).exercises.map((x) => x.name));
+    const names = (await tab.$$eval('#program option', (options) => options.map((o) => o.value))).filter((n) => !exercises.has(n));
     assert.ok(names.length > 3 && names.some((n) => /-try\d+$/.test(n)), names.join(' '));
     for (const name of names) {
         await pick(name);
