@@ -165,6 +165,30 @@ const cases = [
             /^4: t, converted from int to long long: integral conversion\. Every value of int fits in long long: it stays as it is\. Here 300 stays 300\.$/,
         ],
     },
+    {
+        name: 'a type narrower than int is promoted to int only: to unsigned int it is an integral conversion',
+        source:
+            'int main() {\n    short s = -1;\n    unsigned u = s;\n    char c = 1;\n    unsigned v = c;\n    bool lt = s < u;\n' +
+            '    unsigned short us = 7;\n    return us + lt + v;\n}\n',
+        expected: [
+            /^3: s, converted from short to unsigned int: integral conversion\. An unsigned type of 32 bits keeps the value modulo 2³²: its low 32 bits\. Here -1 becomes 4294967295\.$/,
+            /^5: c, converted from char to unsigned int: integral conversion\./,
+            /^6: s, converted from short to unsigned int: integral conversion, part of the usual arithmetic conversions/,
+            /^8: us, converted from unsigned short to int: integral promotion, part of the usual arithmetic conversions/,
+            /^8: lt, converted from bool to int: integral promotion, part of the usual arithmetic conversions/,
+        ],
+    },
+    {
+        name: 'an unscoped enumeration is promoted to int, or to its fixed underlying type; to a wider type it converts',
+        source:
+            'enum Colore { rosso, verde };\nenum Piccolo : short { p };\nint main() {\n    Colore k = verde;\n    int i = k;\n' +
+            '    short j = p;\n    long long l = k;\n    return i + j + l;\n}\n',
+        expected: [
+            /^5: k, converted from Colore to int: integral promotion\. The value does not change\.$/,
+            /^6: p, converted from Piccolo to short: integral promotion\. The value does not change\.$/,
+            /^7: k, converted from Colore to long long: integral conversion\. Every value of Colore fits in long long: it stays as it is\.$/,
+        ],
+    },
 ];
 for (const { name, source, expected } of cases) {
     test(name, () => {

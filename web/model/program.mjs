@@ -188,16 +188,68 @@ function convert(value, to, longBits) {
     return undefined;
 }
 
-// The category of a conversion, as the language names it: the integral and
-// floating-point promotions are the conversions from a narrower type to
-// int, and from float to double, whatever the context.
-function categoryOf(castKind, fromCanonical, toCanonical, longBits) {
-    switch (castKind) {
-        case 'IntegralCast': {
-            const from = integerType(fromCanonical, longBits);
-            const promoted = from && from.rank < 32 && /^(unsigned )?int$/.test(toCanonical);
-            return promoted ? 'integral promotion' : 'integral conversion';
+// The types an integer type or an unscoped enumeration is promoted to
+// ([conv.prom]), by canonical name: a type narrower than int to int, which
+// holds all its values on every target here; wchar_t, char16_t and char32_t
+// to the first of int, unsigned int, ... that holds them all; an enumeration
+// with a fixed underlying type to that type and to its promotion, one without
+// to the first of int, unsigned int, ... that holds all its enumerators. An
+// enumeration the file does not declare (a header's, an unnamed one) is taken
+// as one whose enumerators int holds, as nearly all are.
+function promotionsOf(canonical, longBits, enumerations) {
+    const plain = canonical.replace(/\b(const|volatile|enum)\b/g, '').trim();
+    const type = integerType(plain, longBits);
+    if (type && type.rank >= 32 && !/^(wchar_t|char16_t|char32_t)$/.test(plain)) return [];
+    const enumeration = type ? undefined : enumerations.get(plain.split('::').at(-1)) ?? { range: [0n, 0n] };
+    if (enumeration?.underlying) return [enumeration.underlying, ...promotionsOf(enumeration.underlying, longBits, enumerations)];
+    const range = enumeration ? enumeration.range : rangeOf(type);
+    const holds = (name) => {
+        const [low, high] = rangeOf(integerType(name, longBits));
+        return low <= range[0] && range[1] <= high;
+    };
+    return [['int', 'unsigned int', 'long', 'unsigned long', 'long long', 'unsigned long long'].find(holds)];
+}
+
+// The value clang worked out for an enumerator's initializer, if it has one.
+function constantIn(node) {
+    if (node.kind === 'ConstantExpr' && node.value !== undefined) return node;
+    for (const child of node.inner ?? []) {
+        const found = constantIn(child);
+        if (found) return found;
+    }
+    return undefined;
+}
+
+// Each unscoped enumeration the file declares, by name: its fixed underlying
+// type (canonical), or the range of its enumerators' values.
+function enumerationsIn(decls) {
+    const found = new Map();
+    (function visit(node) {
+        if (node.kind === 'EnumDecl' && node.name && !node.scopedEnumTag) {
+            const fixed = node.fixedUnderlyingType;
+            let next = 0n;
+            const values = (node.inner ?? []).filter((n) => n.kind === 'EnumConstantDecl').map((n) => {
+                const given = constantIn(n);
+                next = (given ? BigInt(given.value) : next) + 1n;
+                return next - 1n;
+            });
+            const range = values.length ? [values.reduce((a, b) => (a < b ? a : b)), values.reduce((a, b) => (a > b ? a : b))] : [0n, 0n];
+            found.set(node.name, { underlying: fixed && canonicalOf(fixed), range });
         }
+        (node.inner ?? []).forEach(visit);
+    })({ inner: decls });
+    return found;
+}
+
+// The category of a conversion, as the language names it: the integral and
+// floating-point promotions are the conversions to a promoted type
+// (promotionsOf), and from float to double, whatever the context; any other
+// conversion between integer types is an integral conversion, to unsigned
+// int as well.
+function categoryOf(castKind, fromCanonical, toCanonical, promotions) {
+    switch (castKind) {
+        case 'IntegralCast':
+            return promotions.includes(toCanonical.replace(/\bconst\b/g, '').trim()) ? 'integral promotion' : 'integral conversion';
         case 'FloatingCast':
             return /^float$/.test(fromCanonical) && /^double$/.test(toCanonical)
                 ? 'floating-point promotion'
@@ -237,6 +289,7 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
     };
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
     const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
+    const enumerations = enumerationsIn(decls);
 
     // A variable keeps the value it was initialized with where every use
     // of it only reads it: it is never assigned, incremented, or bound to
@@ -407,7 +460,10 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
             }
             const before = valueOf(from);
             const after = before && convert(before, toCanonical, longBits);
-            const [fromType, toType] = [integerType(fromCanonical, longBits), integerType(toCanonical, longBits)];
+            // An enumeration's values are among those of the type it promotes to.
+            const promotions = node.castKind === 'IntegralCast' ? promotionsOf(fromCanonical, longBits, enumerations) : [];
+            const fromType = integerType(fromCanonical, longBits) ?? (promotions.length ? integerType(promotions.at(-1), longBits) : undefined);
+            const toType = integerType(toCanonical, longBits);
             const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
             const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
             conversions.push({
@@ -418,7 +474,7 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
                 to,
                 toCanonical,
                 castKind: node.castKind,
-                category: categoryOf(node.castKind, fromCanonical, toCanonical, longBits),
+                category: categoryOf(node.castKind, fromCanonical, toCanonical, promotions),
                 context,
                 promotion: context.kind === 'variadic',
                 target: context.kind === 'initialization' ? context.variable : undefined,
