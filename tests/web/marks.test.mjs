@@ -189,12 +189,32 @@ const cases = [
             /^7: k, converted from Colore to long long: integral conversion\. Every value of Colore fits in long long: it stays as it is\.$/,
         ],
     },
+    {
+        name: 'a class\'s conversion names what the source converts, and by what; a derived class used as its base gets no note',
+        source:
+            '#include <iostream>\n#include <string>\nint main() {\n    std::string s = "ciao";\n    int x;\n' +
+            '    while (std::cin >> x) {\n    }\n    return s.empty();\n}\n',
+        expected: [
+            /^4: &quot;ciao&quot;, converted from const char\[5\] to std::string: conversion by a constructor\./,
+            /^6: std::cin &gt;&gt; x, converted from std::(istream|basic_istream&lt;char&gt;) to bool: conversion by a conversion function, its operator bool, as the condition of while\./,
+        ],
+        unexpected: [/derived|std::ios\b/],
+    },
+    {
+        name: 'a type is named as the language names it, not by a library\'s own names',
+        source: '#include <cmath>\nint main() {\n    int p = std::pow(2, 10);\n    return p;\n}\n',
+        expected: [/^3: std::pow\(2, 10\), converted from double to int: floating-integral conversion\./],
+        unexpected: [/__|_[A-Z]/],
+    },
 ];
-for (const { name, source, expected } of cases) {
+for (const { name, source, expected, unexpected = [] } of cases) {
     test(name, () => {
         const found = notes('notes', source);
         for (const pattern of expected) {
             assert.ok(found.some((note) => pattern.test(note)), `no note matches ${pattern}:\n${found.join('\n')}`);
+        }
+        for (const pattern of unexpected) {
+            assert.ok(!found.some((note) => pattern.test(note)), `a note matches ${pattern}:\n${found.join('\n')}`);
         }
     });
 }

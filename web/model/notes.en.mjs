@@ -13,9 +13,10 @@ export default {
         'boolean conversion': 'boolean conversion',
         'null pointer conversion': 'null pointer conversion',
         'conversion by a constructor': 'conversion by a constructor',
-        'user-defined conversion': 'user-defined conversion',
-        'derived-to-base conversion': 'derived-to-base conversion',
+        'conversion by a conversion function': 'conversion by a conversion function',
     },
+    // The conversion function a class's conversion calls (operator bool).
+    by: (name) => `, its ${code(name)}`,
     contexts: {
         arithmetic: (c) =>
             c.context.operator === '?:'

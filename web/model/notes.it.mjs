@@ -16,9 +16,10 @@ export default {
         'boolean conversion': 'conversione booleana',
         'null pointer conversion': 'conversione del puntatore nullo',
         'conversion by a constructor': 'conversione tramite costruttore',
-        'user-defined conversion': "conversione definita dall'utente",
-        'derived-to-base conversion': 'conversione da classe derivata a classe base',
+        'conversion by a conversion function': 'conversione tramite funzione di conversione',
     },
+    // The conversion function a class's conversion calls (operator bool).
+    by: (name) => `, cioè ${code(name)}`,
     contexts: {
         arithmetic: (c) =>
             c.context.operator === '?:'

@@ -55,7 +55,7 @@ function valueOf(c, w) {
 // stands in an element of its own (class "value").
 export function noteOf(c, language = 'en') {
     const w = wordings[language];
-    const category = w.categories[c.category] ?? c.category;
+    const category = (w.categories[c.category] ?? c.category) + (c.by ? w.by(c.by) : '');
     const context = w.contexts[c.context?.kind]?.(c) ?? '';
     const rule = ruleOf(c, w);
     const value = valueOf(c, w);

@@ -50,6 +50,30 @@ const silent = new Set(['LValueToRValue', 'FunctionToPointerDecay', 'ArrayToPoin
 // A location from a macro (PRId64) has its offset where the macro is used.
 const offsetOf = (loc) => loc.offset ?? loc.expansionLoc?.offset;
 
+// A derived class's object used as its base's (std::cin >> x, read as the
+// std::ios whose operator bool tests it): true, but noise to a student.
+const noise = new Set(['DerivedToBase', 'UncheckedDerivedToBase']);
+
+// What a conversion converts: the expression the source writes, and for a
+// class's conversion, the function that does it. clang holds a constructor's
+// call, or a conversion function's, inside the cast: the source is the
+// constructor's argument ("ciao", a const char[5]), or the object whose
+// conversion function is called (std::cin >> x, by its operator bool).
+function sourceOf(cast) {
+    let inner = withoutSilentCasts(cast.inner[0]);
+    while (['CXXBindTemporaryExpr', 'MaterializeTemporaryExpr'].includes(inner?.kind)) inner = inner.inner[0];
+    if (cast.castKind === 'ConstructorConversion' && inner?.kind === 'CXXConstructExpr' && inner.inner?.[0]) {
+        return { operand: withoutSilentCasts(inner.inner[0]) };
+    }
+    const member = inner?.kind === 'CXXMemberCallExpr' ? inner.inner?.[0] : undefined;
+    if (cast.castKind === 'UserDefinedConversion' && member?.kind === 'MemberExpr' && member.inner?.[0]) {
+        let object = member.inner[0];
+        while (object.kind === 'ImplicitCastExpr' && (noise.has(object.castKind) || silent.has(object.castKind))) object = object.inner[0];
+        return { operand: object, by: member.name };
+    }
+    return { operand: withoutSilentCasts(cast.inner[0]) };
+}
+
 function withoutSilentCasts(expr) {
     while (expr?.kind === 'ImplicitCastExpr' && silent.has(expr.castKind)) {
         expr = expr.inner[0];
@@ -78,9 +102,13 @@ function typeOf(expr) {
         const [l, r] = expr.inner.map((e) => withoutSilentCasts(e));
         if (left === right && [l, r].every((e) => (e.type.desugaredQualType ?? e.type.qualType) === canonical)) return left;
     }
-    return expr.type.qualType;
+    return shownType(expr.type);
 }
 const canonicalOf = (type) => type.desugaredQualType ?? type.qualType;
+// A type as the source names it, unless that name is a library's own
+// (std::__promote<int, int>::type, a name with __ or _ and a capital, which
+// the language reserves): then as the language names it (double).
+const shownType = (type) => (/(^|[^\w])_[_A-Z]|\w__/.test(type.qualType) ? canonicalOf(type) : type.qualType);
 
 function variablesIn(node, names = []) {
     if (node.kind === 'DeclRefExpr' && node.referencedDecl?.kind === 'VarDecl') {
@@ -267,10 +295,7 @@ function categoryOf(castKind, fromCanonical, toCanonical, promotions) {
         case 'ConstructorConversion':
             return 'conversion by a constructor';
         case 'UserDefinedConversion':
-            return 'user-defined conversion';
-        case 'DerivedToBase':
-        case 'UncheckedDerivedToBase':
-            return 'derived-to-base conversion';
+            return 'conversion by a conversion function';
         default:
             return castKind.replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase();
     }
@@ -444,16 +469,16 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         // A cast in the source (static_cast) holds its conversion as an
         // implicit one: that one is written, not inserted.
         const written = /^(CXXStaticCast|CStyleCast|CXXFunctionalCast)Expr$/.test(parent?.kind);
-        if (node.kind === 'ImplicitCastExpr' && !silent.has(node.castKind) && !written) {
+        if (node.kind === 'ImplicitCastExpr' && !silent.has(node.castKind) && !noise.has(node.castKind) && !written) {
             const from = node.inner[0];
             const begin = offsetOf(from.range.begin);
-            const operand = withoutSilentCasts(from);
+            const { operand, by } = sourceOf(node);
             const fromCanonical = canonicalOf(operand.type);
             const toCanonical = canonicalOf(node.type);
             const context = contextOf(ancestors, node);
             // The common type of an operator's operands is named as the
             // other operand names it, where that one keeps its type.
-            let to = node.type.qualType;
+            let to = shownType(node.type);
             if (context.kind === 'arithmetic' && parent?.inner?.length === 2) {
                 const other = parent.inner.find((e) => e !== node && withoutParens(e) !== node);
                 if (other && canonicalOf(withoutSilentCasts(other).type) === toCanonical) to = typeOf(other);
@@ -475,6 +500,7 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
                 toCanonical,
                 castKind: node.castKind,
                 category: categoryOf(node.castKind, fromCanonical, toCanonical, promotions),
+                by,
                 context,
                 promotion: context.kind === 'variadic',
                 target: context.kind === 'initialization' ? context.variable : undefined,
