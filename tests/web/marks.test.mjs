@@ -30,8 +30,8 @@ function changed(name, from = '', to = '') {
 }
 
 // The notes of a small program, as text, each after its line's number.
-const notes = (name, source) =>
-    read(name, source).conversions.map((c) => `${c.line}: ${noteOf(c).replace(/<[^>]+>/g, '')}`);
+const notes = (name, source, language = 'en') =>
+    read(name, source).conversions.map((c) => `${c.line}: ${noteOf(c, language).replace(/<[^>]+>/g, '')}`);
 const marks = (program) => program.conversions.map((c) => `${c.line}: ${c.text} ${c.from} -> ${c.to}${c.promotion ? ' promoted' : ''}`);
 // The number of the line of <name>.cpp that holds <text>, as it stands: a
 // comment added above it moves it, and the cases follow.
@@ -133,7 +133,7 @@ const cases = [
         name: 'a floating value outside the integer\'s range is undefined: no result is told',
         source: 'int main() {\n    float f = 1e10F;\n    int i = f;\n    return i;\n}\n',
         expected: [
-            /^3: f, converted from float to int: floating-integral conversion\. The fraction is dropped, toward zero\. A value outside the range of int is undefined behaviour\. Here 1e10F is outside the range of int, -2147483648 to 2147483647: the behaviour is undefined, so there is no result to tell\.$/,
+            /^3: f, converted from float to int: floating-integral conversion\. The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in int, the behaviour is undefined\. Here 1e10F \(the value 10000000000\) is outside the range of int, -2147483648 to 2147483647: the behaviour is undefined, so there is no result to tell\.$/,
         ],
     },
     {
@@ -206,10 +206,50 @@ const cases = [
         expected: [/^3: std::pow\(2, 10\), converted from double to int: floating-integral conversion\./],
         unexpected: [/__|_[A-Z]/],
     },
+    {
+        name: 'a floating value is truncated first, and the truncated value must fit: -0.5 gives 0, -1.5 is undefined',
+        source: 'int main() {\n    unsigned u = -0.5;\n    unsigned v = -1.5;\n    return u + v;\n}\n',
+        expected: [
+            /^2: -0\.5, .*The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in unsigned int, the behaviour is undefined\. Here -0\.5 becomes 0\.$/,
+            /^3: -1\.5, .*Here -1\.5, truncated to -1, is outside the range of unsigned int, 0 to 4294967295: the behaviour is undefined/,
+        ],
+    },
+    {
+        name: 'the same in Italian, in the words of Italian textbooks',
+        language: 'it',
+        source: 'int main() {\n    unsigned u = -0.5;\n    unsigned v = -1.5;\n    return u + v;\n}\n',
+        expected: [
+            /^2: -0\.5, .*Il valore viene troncato verso lo zero: la parte frazionaria si perde\. Se il valore troncato non è rappresentabile in unsigned int, il comportamento è indefinito\. Qui -0\.5 diventa 0\.$/,
+            /^3: -1\.5, .*Qui -1\.5, troncato a -1, non è rappresentabile in unsigned int/,
+        ],
+    },
+    {
+        name: 'halfway between two floats, the one whose last binary digit is 0; an integer past 2^53 rounded once',
+        source: 'int main() {\n    float a = 16777217;\n    float b = 16777219;\n    float c = 1152921573326323713LL;\n    return a + b + c > 0;\n}\n',
+        expected: [
+            /^2: .*g\+\+ and clang\+\+ take the nearer one, and when the value lies halfway between the two, the one whose last binary digit is 0 \(round half to even\)\. Here 16777217 becomes 16777216\.$/,
+            /^3: .*Here 16777219 becomes 16777220\.$/,
+            /^4: .*becomes 1152921642045800448\.$/,
+        ],
+    },
+    {
+        name: 'a value that does not change stays, however the source spells it; a value is told exactly',
+        source:
+            'int main() {\n    float z = 10.0;\n    int l = 5L;\n    unsigned char h = 0x41;\n    signed char a = \'A\';\n' +
+            '    unsigned char k = 0x141;\n    float f = 0.1;\n    return z + l + h + a + k + f;\n}\n',
+        expected: [
+            /^2: .*Here 10\.0 stays 10\.0\.$/,
+            /^3: .*Here 5L \(the value 5\) stays 5\.$/,
+            /^4: .*Here 0x41 \(the value 65\) stays 65\.$/,
+            /^5: .*Here 'A' \(the value 65\) stays 65\.$/,
+            /^6: .*Here 0x141 \(the value 321\) becomes 65\.$/,
+            /^7: .*Here 0\.1 becomes 0\.100000001490116119384765625\.$/,
+        ],
+    },
 ];
-for (const { name, source, expected, unexpected = [] } of cases) {
+for (const { name, source, expected, unexpected = [], language } of cases) {
     test(name, () => {
-        const found = notes('notes', source);
+        const found = notes('notes', source, language);
         for (const pattern of expected) {
             assert.ok(found.some((note) => pattern.test(note)), `no note matches ${pattern}:\n${found.join('\n')}`);
         }

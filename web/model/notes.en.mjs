@@ -2,6 +2,12 @@
 // text or a function of the conversion, c, that gives one, in HTML.
 import { code, escape, superscript } from './note_html.mjs';
 
+// How g++ and clang++ round to a floating type, at a tie too (16777217 is as
+// near 16777216 as 16777218 in a float).
+const nearer =
+    'g++ and clang++ take the nearer one, and when the value lies halfway between the two, ' +
+    'the one whose last binary digit is 0 (round half to even).';
+
 export default {
     converted: (c) => `${code(c.text)}, converted from ${code(c.from)} to ${code(c.to)}`,
     categories: {
@@ -36,19 +42,23 @@ export default {
             `The value stays as it is if ${code(to)} can hold it; if not, the result is implementation-defined ` +
             '(g++ and clang++ keep its low bits).',
         boolean: 'Zero becomes <code>false</code>, anything else <code>true</code>.',
-        toIntegral: (to) => `The fraction is dropped, toward zero. A value outside the range of ${code(to)} is undefined behaviour.`,
+        toIntegral: (to) =>
+            `The fraction is dropped: the value is truncated toward zero. If the truncated value does not fit in ${code(to)}, ` +
+            'the behaviour is undefined.',
         toFloating: (to) =>
-            `Exact if ${code(to)} has digits enough for the value; otherwise it is one of the two nearest ` +
-            `${code(to)} values (g++ and clang++ take the nearer).`,
+            `Exact if ${code(to)} has digits enough for the value; otherwise it is one of the two nearest ${code(to)} values, ` +
+            `which one is implementation-defined. ${nearer}`,
         narrowerFloating: (to) =>
-            `Exact if ${code(to)} holds the value; between two ${code(to)} values, one of them (g++ and clang++ take the nearer); ` +
-            `beyond the range of ${code(to)}, undefined behaviour.`,
+            `Exact if ${code(to)} holds the value. Between two ${code(to)} values, it is one of them, which one is ` +
+            `implementation-defined. ${nearer} Beyond the range of ${code(to)}, the behaviour is undefined.`,
     },
+    // before is HTML: the value, or the literal with its value (spelled).
     value: {
-        becomes: (before, after) => ` Here ${code(before)} becomes ${code(after)}.`,
-        stays: (before) => ` Here ${code(before)} stays ${code(before)}.`,
-        undefined: (before, to, [low, high]) =>
-            ` Here ${code(before)} is outside the range of ${code(to)}, ${escape(String(low))} to ${escape(String(high))}: ` +
-            'the behaviour is undefined, so there is no result to tell.',
+        spelled: (literal, value) => `${code(literal)} (the value ${code(value)})`,
+        becomes: (before, after) => ` Here ${before} becomes ${code(after)}.`,
+        stays: (before, value) => ` Here ${before} stays ${code(value)}.`,
+        undefined: (before, to, [low, high], truncated) =>
+            ` Here ${before}${truncated === undefined ? '' : `, truncated to ${code(truncated)},`} is outside the range of ${code(to)}, ` +
+            `${escape(String(low))} to ${escape(String(high))}: the behaviour is undefined, so there is no result to tell.`,
     },
 };

@@ -5,6 +5,11 @@
 // meets it in compiler messages.
 import { code, escape, superscript } from './note_html.mjs';
 
+// Come arrotondano g++ e clang++ (notes.en.mjs).
+const nearer =
+    'g++ e clang++ scelgono il più vicino e, se il valore sta esattamente a metà tra i due, ' +
+    "quello la cui ultima cifra binaria è 0 (arrotondamento al pari).";
+
 export default {
     converted: (c) => `${code(c.text)}, convertito da ${code(c.from)} a ${code(c.to)}`,
     categories: {
@@ -42,19 +47,23 @@ export default {
             '(g++ e clang++ ne tengono i bit più bassi).',
         boolean: 'Zero diventa <code>false</code>, qualsiasi altro valore <code>true</code>.',
         toIntegral: (to) =>
-            `La parte frazionaria viene eliminata, verso lo zero. Con un valore fuori dall'intervallo di ${code(to)} il comportamento è indefinito.`,
+            `Il valore viene troncato verso lo zero: la parte frazionaria si perde. Se il valore troncato non è rappresentabile in ${code(to)}, ` +
+            'il comportamento è indefinito.',
         toFloating: (to) =>
             `Il risultato è esatto se ${code(to)} ha abbastanza cifre per il valore; altrimenti è uno dei due valori ` +
-            `${code(to)} più vicini (g++ e clang++ scelgono il più vicino).`,
+            `${code(to)} più vicini, quale dei due è definito dall'implementazione. ${nearer}`,
         narrowerFloating: (to) =>
-            `Il risultato è esatto se ${code(to)} può rappresentare il valore; se il valore cade tra due valori ${code(to)}, ` +
-            `è uno dei due (g++ e clang++ scelgono il più vicino); oltre l'intervallo di ${code(to)}, il comportamento è indefinito.`,
+            `Il risultato è esatto se ${code(to)} può rappresentare il valore. Se il valore cade tra due valori ${code(to)}, ` +
+            `è uno dei due, quale è definito dall'implementazione. ${nearer} ` +
+            `Oltre l'intervallo di ${code(to)}, il comportamento è indefinito.`,
     },
+    // before is HTML: the value, or the literal with its value (spelled).
     value: {
-        becomes: (before, after) => ` Qui ${code(before)} diventa ${code(after)}.`,
-        stays: (before) => ` Qui ${code(before)} resta ${code(before)}.`,
-        undefined: (before, to, [low, high]) =>
-            ` Qui ${code(before)} è fuori dall'intervallo di ${code(to)}, da ${escape(String(low))} a ${escape(String(high))}: ` +
-            'il comportamento è indefinito, quindi non c\'è un risultato da indicare.',
+        spelled: (literal, value) => `${code(literal)} (il valore ${code(value)})`,
+        becomes: (before, after) => ` Qui ${before} diventa ${code(after)}.`,
+        stays: (before, value) => ` Qui ${before} resta ${code(value)}.`,
+        undefined: (before, to, [low, high], truncated) =>
+            ` Qui ${before}${truncated === undefined ? '' : `, troncato a ${code(truncated)},`} non è rappresentabile in ${code(to)}, ` +
+            `che va da ${escape(String(low))} a ${escape(String(high))}: il comportamento è indefinito, quindi non c'è un risultato da indicare.`,
     },
 };

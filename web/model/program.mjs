@@ -171,11 +171,32 @@ function literalOf(expr) {
             return { integer: BigInt(expr.value) };
         case 'CXXBoolLiteralExpr':
             return { integer: expr.value ? 1n : 0n };
-        case 'FloatingLiteral':
-            return { floating: Number(expr.value) };
+        case 'FloatingLiteral': {
+            // clang writes a float's value to 9 digits, which name it exactly
+            // once rounded to a float; a long double's is beyond a number here.
+            const precision = floatingType(canonicalOf(expr.type));
+            if (precision > 53) return undefined;
+            return { floating: precision === 24 ? Math.fround(Number(expr.value)) : Number(expr.value) };
+        }
         default:
             return undefined;
     }
+}
+
+// An integer rounded to a float, to the nearer, at a tie to the one whose
+// last binary digit is 0, in one step: rounded to a double first, a value
+// past 2^53 could round twice, the wrong way (2^60 + 2^36 + 1).
+function floatOf(n) {
+    const magnitude = n < 0n ? -n : n;
+    const digits = magnitude.toString(2).length;
+    if (digits <= 53) return Math.fround(Number(n));
+    const dropped = BigInt(digits - 24);
+    let kept = magnitude >> dropped;
+    const rest = magnitude - (kept << dropped);
+    const half = 1n << (dropped - 1n);
+    if (rest > half || (rest === half && (kept & 1n) === 1n)) kept += 1n;
+    const rounded = Number(kept << dropped); // 25 binary digits at most: exact
+    return Math.fround(n < 0n ? -rounded : rounded);
 }
 
 // What a value becomes when converted to <to> (canonical type name): the
@@ -195,7 +216,8 @@ function convert(value, to, longBits) {
             if (!Number.isFinite(value.floating)) return { undefinedBehaviour: true, range: rangeOf(integer) };
             n = BigInt(Math.trunc(value.floating));
             const [low, high] = rangeOf(integer);
-            if (n < low || n > high) return { undefinedBehaviour: true, range: rangeOf(integer) };
+            // The rule is on the truncated value: -0.5 gives 0 in an unsigned type, -1.5 is undefined.
+            if (n < low || n > high) return { undefinedBehaviour: true, range: rangeOf(integer), truncated: String(n) };
             return { integer: n };
         }
         const modulus = 1n << BigInt(integer.bits);
@@ -204,8 +226,10 @@ function convert(value, to, longBits) {
         return { integer: kept, wrapped: kept !== n };
     }
     if (precision) {
+        // A long double holds every integer of 64 bits, which a number here does not.
+        if (precision > 53 && 'integer' in value && Number(value.integer) !== Number(value.integer + 1n)) return undefined;
         const number = 'integer' in value ? Number(value.integer) : value.floating;
-        const result = precision === 24 ? Math.fround(number) : number;
+        const result = precision === 24 ? ('integer' in value ? floatOf(value.integer) : Math.fround(number)) : number;
         if (precision === 24 && Number.isFinite(number) && !Number.isFinite(result)) {
             return { undefinedBehaviour: true, range: [-3.4028234663852886e38, 3.4028234663852886e38] };
         }
