@@ -246,6 +246,21 @@ const cases = [
             /^7: .*Here 0\.1 becomes 0\.100000001490116119384765625\.$/,
         ],
     },
+    {
+        name: 'a compound assignment converts its variable, and its result back to the variable\'s type, with the values where they are known',
+        source:
+            'int main() {\n    int x = 5;\n    x *= 1.5;\n    char ch = \'a\';\n    ch += 1;\n    unsigned char u = 250;\n    u += 10;\n' +
+            '    for (int i = 0; i < 2; i++) {\n        x += 0.5;\n    }\n    return x + ch + u;\n}\n',
+        expected: [
+            /^3: x, converted from int to double: floating-integral conversion, part of the usual arithmetic conversions, which bring both operands of \*= to one type\. .* Here 5 stays 5\.$/,
+            /^3: x \*= 1\.5, converted from double to int: floating-integral conversion, to store the result back in x\. The fraction is dropped.* Here 7\.5 becomes 7\.$/,
+            /^5: ch, converted from char to int: integral promotion, part of the usual arithmetic conversions/,
+            /^5: ch \+= 1, converted from int to char: integral conversion, to store the result back in ch\. .* Here 98 stays 98\.$/,
+            /^7: u \+= 10, converted from int to unsigned char: integral conversion, to store the result back in u\. .* Here 260 becomes 4\.$/,
+            // In a loop, x holds another value each time: none is told.
+            /^9: x \+= 0\.5, converted from double to int: floating-integral conversion, to store the result back in x\. The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in int, the behaviour is undefined\.$/,
+        ],
+    },
 ];
 for (const { name, source, expected, unexpected = [], language } of cases) {
     test(name, () => {

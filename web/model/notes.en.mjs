@@ -32,6 +32,7 @@ export default {
         return: (c) => (c.context.function ? `, to return it from ${code(c.context.function)}` : ', to return it'),
         argument: (c) => (c.context.callee ? `, to pass it to ${code(c.context.callee)}` : ', to pass it as an argument'),
         operand: (c) => `, as the operand of ${code(c.context.operator)}`,
+        compound: (c) => `, to store the result back in ${code(c.context.variable ?? 'the left operand')}`,
         condition: (c) => (c.context.statement ? `, as the condition of ${code(c.context.statement)}` : `, as an operand of ${code(c.context.operator)}`),
     },
     rules: {

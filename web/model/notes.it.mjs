@@ -36,6 +36,7 @@ export default {
         return: (c) => (c.context.function ? `, per restituirlo come risultato di ${code(c.context.function)}` : ', per restituirlo'),
         argument: (c) => (c.context.callee ? `, per passarlo a ${code(c.context.callee)}` : ', per passarlo come argomento'),
         operand: (c) => `, come operando di ${code(c.context.operator)}`,
+        compound: (c) => `, per riassegnare il risultato a ${code(c.context.variable ?? "l'operando di sinistra")}`,
         condition: (c) => (c.context.statement ? `, come condizione di ${code(c.context.statement)}` : `, come operando di ${code(c.context.operator)}`),
     },
     rules: {

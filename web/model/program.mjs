@@ -199,6 +199,47 @@ function floatOf(n) {
     return Math.fround(n < 0n ? -rounded : rounded);
 }
 
+// The cast that converts one arithmetic type to another (canonical names),
+// named as clang names it; undefined where none is needed or known.
+function castKindOf(from, to, longBits) {
+    if (from.replace(/\bconst\b/g, '').trim() === to.replace(/\bconst\b/g, '').trim()) return undefined;
+    const integral = (t) => Boolean(integerType(t, longBits));
+    const floating = (t) => Boolean(floatingType(t));
+    if (integerType(to, longBits)?.bool) return integral(from) ? 'IntegralToBoolean' : floating(from) ? 'FloatingToBoolean' : undefined;
+    if (integral(from)) return integral(to) ? 'IntegralCast' : floating(to) ? 'IntegralToFloating' : undefined;
+    if (floating(from)) return integral(to) ? 'FloatingToIntegral' : floating(to) ? 'FloatingCast' : undefined;
+    return undefined;
+}
+
+// a <operator> b in <type> (canonical), as the language computes it: undefined
+// where it is undefined (a signed overflow, a division by zero, a floating
+// result out of range) or not told here.
+function arithmeticOf(operator, a, b, type, longBits) {
+    if (!a || !b || a.undefinedBehaviour || b.undefinedBehaviour) return undefined;
+    const integer = integerType(type, longBits);
+    if (integer && !integer.bool && 'integer' in a && 'integer' in b) {
+        const [x, y] = [a.integer, b.integer];
+        if (['/', '%'].includes(operator) && y === 0n) return undefined;
+        // BigInt's / and % truncate toward zero, as C++'s do.
+        const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y, '%': x % y }[operator];
+        if (exact === undefined) return undefined;
+        const [low, high] = rangeOf(integer);
+        if (integer.signed) return exact < low || exact > high ? undefined : { integer: exact };
+        const modulus = high + 1n;
+        return { integer: ((exact % modulus) + modulus) % modulus };
+    }
+    const precision = floatingType(type);
+    if (precision && precision <= 53 && 'floating' in a && 'floating' in b) {
+        const [x, y] = [a.floating, b.floating];
+        if (operator === '/' && y === 0) return undefined;
+        const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y }[operator];
+        // Rounded once to a double, then to a float, a float's sum is as if rounded once.
+        const rounded = precision === 24 && exact !== undefined ? Math.fround(exact) : exact;
+        return rounded === undefined || !Number.isFinite(rounded) ? undefined : { floating: rounded };
+    }
+    return undefined;
+}
+
 // What a value becomes when converted to <to> (canonical type name): the
 // result, or { undefinedBehaviour, range } where the language gives none.
 function convert(value, to, longBits) {
@@ -459,6 +500,86 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         return { kind: 'other' };
     }
 
+    // A conversion as the notes tell it: the expression converted (at), what
+    // the source writes for it (operand), to which type, how, where, and the
+    // value before it where the source tells it.
+    function addConversion({ at, operand, fromName = typeOf(operand), to, toName, castKind, context, before, by }) {
+        const begin = offsetOf(at.range.begin);
+        const fromCanonical = canonicalOf(operand.type);
+        const toCanonical = canonicalOf(to);
+        const after = before && convert(before, toCanonical, longBits);
+        // An enumeration's values are among those of the type it promotes to.
+        const promotions = castKind === 'IntegralCast' ? promotionsOf(fromCanonical, longBits, enumerations) : [];
+        const fromType = integerType(fromCanonical, longBits) ?? (promotions.length ? integerType(promotions.at(-1), longBits) : undefined);
+        const toType = integerType(toCanonical, longBits);
+        const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
+        const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
+        conversions.push({
+            line: lineOf(begin),
+            column: columnOf(begin),
+            text: textOf(at.range),
+            from: fromName,
+            to: toName,
+            toCanonical,
+            castKind,
+            category: categoryOf(castKind, fromCanonical, toCanonical, promotions),
+            by,
+            context,
+            promotion: context.kind === 'variadic',
+            target: context.kind === 'initialization' ? context.variable : undefined,
+            variable: operand.kind === 'DeclRefExpr' ? operand.referencedDecl.name : undefined,
+            literal: literalTextOf(operand),
+            toType,
+            fits,
+            before,
+            after,
+        });
+    }
+
+    // x *= 1.5 with an int x holds no cast: clang gives the type both operands
+    // are brought to (computeLHSType) and the type of the result
+    // (computeResultType), which is converted back to x's type to be stored.
+    function compoundConversions(op, block) {
+        const [left, right] = op.inner;
+        const common = op.computeLHSType;
+        const result = op.computeResultType;
+        const named = withoutParens(left);
+        const start = valueBefore(op, block);
+        const into = castKindOf(canonicalOf(left.type), canonicalOf(common), longBits);
+        if (into) {
+            const context = { kind: 'arithmetic', operator: op.opcode };
+            addConversion({ at: left, operand: named, to: common, toName: shownType(common), castKind: into, context, before: start });
+        }
+        const back = castKindOf(canonicalOf(result), canonicalOf(op.type), longBits);
+        if (back) {
+            const computed = arithmeticOf(op.opcode.slice(0, -1), start && convert(start, canonicalOf(common), longBits), valueOf(right), canonicalOf(result), longBits);
+            const context = { kind: 'compound', variable: named.kind === 'DeclRefExpr' ? named.referencedDecl?.name : undefined };
+            addConversion({ at: op, operand: { ...op, type: result }, fromName: shownType(result), to: op.type, toName: typeOf(left), castKind: back, context, before: computed });
+        }
+    }
+
+    // The value a compound assignment's variable holds as it runs, where the
+    // source tells it: the statement follows the variable's declaration in
+    // the same block, and nothing between them (nor its right operand) may
+    // change the variable or jump.
+    function valueBefore(op, block) {
+        const left = withoutParens(op.inner[0]);
+        const id = left.kind === 'DeclRefExpr' ? left.referencedDecl?.id : undefined;
+        const declaration = initializers.get(id);
+        if (!declaration || block?.kind !== 'CompoundStmt') return undefined;
+        const statements = block.inner ?? [];
+        const here = statements.indexOf(op);
+        const declared = statements.findIndex((s) => s.kind === 'DeclStmt' && s.inner?.includes(declaration));
+        if (declared < 0 || here < declared) return undefined;
+        const unsafe = (node, parent) =>
+            /^(LabelStmt|CaseStmt|DefaultStmt|GotoStmt|IndirectGotoStmt|LambdaExpr|GCCAsmStmt)$/.test(node.kind) ||
+            (node.kind === 'DeclRefExpr' && node.referencedDecl?.id === id &&
+                !(parent?.kind === 'ImplicitCastExpr' && parent.castKind === 'LValueToRValue') && parent?.kind !== 'UnaryExprOrTypeTraitExpr') ||
+            (node.inner ?? []).some((child) => unsafe(child, node));
+        if ([...statements.slice(declared, here), op.inner[1]].some((node) => unsafe(node))) return undefined;
+        return valueOf(declaration.inner[0]);
+    }
+
     function walk(node, ancestors) {
         const parent = ancestors.at(-1);
         if (node.kind === 'FunctionDecl' && node.name === 'main' && node.inner?.some((n) => n.kind === 'CompoundStmt')) {
@@ -495,47 +616,18 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         const written = /^(CXXStaticCast|CStyleCast|CXXFunctionalCast)Expr$/.test(parent?.kind);
         if (node.kind === 'ImplicitCastExpr' && !silent.has(node.castKind) && !noise.has(node.castKind) && !written) {
             const from = node.inner[0];
-            const begin = offsetOf(from.range.begin);
             const { operand, by } = sourceOf(node);
-            const fromCanonical = canonicalOf(operand.type);
-            const toCanonical = canonicalOf(node.type);
             const context = contextOf(ancestors, node);
             // The common type of an operator's operands is named as the
             // other operand names it, where that one keeps its type.
-            let to = shownType(node.type);
+            let toName = shownType(node.type);
             if (context.kind === 'arithmetic' && parent?.inner?.length === 2) {
                 const other = parent.inner.find((e) => e !== node && withoutParens(e) !== node);
-                if (other && canonicalOf(withoutSilentCasts(other).type) === toCanonical) to = typeOf(other);
+                if (other && canonicalOf(withoutSilentCasts(other).type) === canonicalOf(node.type)) toName = typeOf(other);
             }
-            const before = valueOf(from);
-            const after = before && convert(before, toCanonical, longBits);
-            // An enumeration's values are among those of the type it promotes to.
-            const promotions = node.castKind === 'IntegralCast' ? promotionsOf(fromCanonical, longBits, enumerations) : [];
-            const fromType = integerType(fromCanonical, longBits) ?? (promotions.length ? integerType(promotions.at(-1), longBits) : undefined);
-            const toType = integerType(toCanonical, longBits);
-            const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
-            const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
-            conversions.push({
-                line: lineOf(begin),
-                column: columnOf(begin),
-                text: textOf(from.range),
-                from: typeOf(operand),
-                to,
-                toCanonical,
-                castKind: node.castKind,
-                category: categoryOf(node.castKind, fromCanonical, toCanonical, promotions),
-                by,
-                context,
-                promotion: context.kind === 'variadic',
-                target: context.kind === 'initialization' ? context.variable : undefined,
-                variable: operand.kind === 'DeclRefExpr' ? operand.referencedDecl.name : undefined,
-                literal: literalTextOf(operand),
-                toType,
-                fits,
-                before,
-                after,
-            });
+            addConversion({ at: from, operand, to: node.type, toName, castKind: node.castKind, context, before: valueOf(from), by });
         }
+        if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
