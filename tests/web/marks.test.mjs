@@ -239,9 +239,9 @@ const cases = [
             '    unsigned char k = 0x141;\n    float f = 0.1;\n    return z + l + h + a + k + f;\n}\n',
         expected: [
             /^2: .*Here 10\.0 stays 10\.0\.$/,
-            /^3: .*Here 5L \(the value 5\) stays 5\.$/,
+            /^3: .*Here 5L \(the value 5\) stays 5\./,
             /^4: .*Here 0x41 \(the value 65\) stays 65\.$/,
-            /^5: .*Here 'A' \(the value 65\) stays 65\.$/,
+            /^5: .*Here 'A' \(the value 65\) stays 65\./,
             /^6: .*Here 0x141 \(the value 321\) becomes 65\.$/,
             /^7: .*Here 0\.1 becomes 0\.100000001490116119384765625\.$/,
         ],
@@ -260,6 +260,27 @@ const cases = [
             // In a loop, x holds another value each time: none is told.
             /^9: x \+= 0\.5, converted from double to int: floating-integral conversion, to store the result back in x\. The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in int, the behaviour is undefined\.$/,
         ],
+    },
+    {
+        name: 'where another target gives long, std::size_t or char another width or sign, the note tells both',
+        source:
+            '#include <cstddef>\nint main() {\n    long a = 3000000000LL;\n    int b = 5L;\n    unsigned long c = -1;\n' +
+            '    char e = -1;\n    unsigned f = e;\n    signed char g = \'A\';\n    long h = 7;\n    return a + b + c + f + g + h;\n}\n',
+        expected: [
+            /^3: .*becomes -1294967296\. long has 32 bits here: 32 on wasm32 \(the lab and this page\) and on Windows, 64 on 64-bit Linux and macOS; with 64 bits, the value becomes 3000000000\.$/,
+            /^4: 5L, converted from long to int: integral conversion\. The value stays as it is if int can hold it; .* long has 32 bits here/,
+            /^5: .*Here -1 becomes 4294967295\. unsigned long has 32 bits here: .*; with 64 bits, the value becomes 18446744073709551615\.$/,
+            /^6: .*Here -1 stays -1\. Plain char is signed here, .*; it is unsigned on ARM Linux, where the value becomes 255\.$/,
+            /^7: .*Here -1 becomes 4294967295\. Plain char is signed here, .*; it is unsigned on ARM Linux, where the value becomes 255\.$/,
+            /^8: 'A', converted from char to signed char: integral conversion\. The value stays as it is if signed char can hold it;.* it is unsigned on ARM Linux\.$/,
+            // The same everywhere: nothing more to say.
+            /^9: 7, converted from int to long: integral conversion\. Every value of int fits in long: it stays as it is\. Here 7 stays 7\.$/,
+        ],
+    },
+    {
+        name: 'a variable\'s literal is told only where storing it kept its value',
+        source: 'int main() {\n    char d = 200;\n    short s = d;\n    return s;\n}\n',
+        expected: [/^3: d, .*Here -56 stays -56\./],
     },
 ];
 for (const { name, source, expected, unexpected = [], language } of cases) {

@@ -35,6 +35,24 @@ export default {
         compound: (c) => `, to store the result back in ${code(c.context.variable ?? 'the left operand')}`,
         condition: (c) => (c.context.statement ? `, as the condition of ${code(c.context.statement)}` : `, as an operand of ${code(c.context.operator)}`),
     },
+    // Another target's types (program.mjs, otherTargets): e is one of them,
+    // other what the value is there, where it differs.
+    targets: {
+        long: (e, other) =>
+            ` ${code(e.name)} has ${e.bits} bits here: 32 on wasm32 (the lab and this page) and on Windows, ` +
+            `64 on 64-bit Linux and macOS${other ? `; with ${e.otherBits} bits, ${other}` : ''}.`,
+        pointer: (e, other) =>
+            ` ${code(e.name)} has ${e.bits} bits here, the width of a pointer: 32 on wasm32 (the lab and this page), ` +
+            `64 on a 64-bit PC${other ? `; with ${e.otherBits} bits, ${other}` : ''}.`,
+        char: (e, other) =>
+            ` Plain ${code('char')} is signed here, as on x86 PCs and wasm32 (the lab and this page); ` +
+            `it is unsigned on ARM Linux${other ? `, where ${other}` : ''}.`,
+        longDouble: () =>
+            ` ${code('long double')} has 113 significant binary digits on wasm32 (the lab and this page) and on ARM Linux, ` +
+            `64 on x86 Linux, and 53, as ${code('double')}, with Microsoft's compiler and on ARM macOS.`,
+        becomes: (value) => `the value becomes ${code(value)}`,
+        undefined: 'the behaviour is undefined',
+    },
     rules: {
         promotion: 'The value does not change.',
         unsigned: (bits) => `An unsigned type of ${bits} bits keeps the value modulo 2${superscript(bits)}: its low ${bits} bits.`,

@@ -39,13 +39,30 @@ export default {
         compound: (c) => `, per riassegnare il risultato a ${code(c.context.variable ?? "l'operando di sinistra")}`,
         condition: (c) => (c.context.statement ? `, come condizione di ${code(c.context.statement)}` : `, come operando di ${code(c.context.operator)}`),
     },
+    // I tipi di un altro target (notes.en.mjs).
+    targets: {
+        long: (e, other) =>
+            ` Qui ${code(e.name)} ha ${e.bits} bit: 32 su wasm32 (il laboratorio e questa pagina) e su Windows, ` +
+            `64 su Linux e macOS a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
+        pointer: (e, other) =>
+            ` Qui ${code(e.name)} ha ${e.bits} bit, quanti un puntatore: 32 su wasm32 (il laboratorio e questa pagina), ` +
+            `64 su un PC a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
+        char: (e, other) =>
+            ` Qui ${code('char')} è con segno, come sui PC x86 e su wasm32 (il laboratorio e questa pagina); ` +
+            `è senza segno su Linux per ARM${other ? `, dove ${other}` : ''}.`,
+        longDouble: () =>
+            ` ${code('long double')} ha 113 cifre binarie significative su wasm32 (il laboratorio e questa pagina) e su Linux per ARM, ` +
+            `64 su Linux per x86, e 53, come ${code('double')}, con il compilatore di Microsoft e su macOS per ARM.`,
+        becomes: (value) => `il valore diventa ${code(value)}`,
+        undefined: 'il comportamento è indefinito',
+    },
     rules: {
         promotion: 'Il valore non cambia.',
-        unsigned: (bits) => `Un tipo senza segno di ${bits} bit tiene il valore modulo 2${superscript(bits)}: i suoi ${bits} bit più bassi.`,
-        widening: (from, to) => `Ogni valore di ${code(from)} sta in ${code(to)}: resta com'è.`,
+        unsigned: (bits) => `Un tipo senza segno di ${bits} bit tiene il valore modulo 2${superscript(bits)}: i suoi ${bits} bit meno significativi.`,
+        widening: (from, to) => `Ogni valore di ${code(from)} è rappresentabile in ${code(to)}: resta com'è.`,
         signed: (to) =>
             `Il valore resta com'è se ${code(to)} può rappresentarlo; altrimenti il risultato è definito dall'implementazione ` +
-            '(g++ e clang++ ne tengono i bit più bassi).',
+            '(g++ e clang++ ne tengono i bit meno significativi).',
         boolean: 'Zero diventa <code>false</code>, qualsiasi altro valore <code>true</code>.',
         toIntegral: (to) =>
             `Il valore viene troncato verso lo zero: la parte frazionaria si perde. Se il valore troncato non è rappresentabile in ${code(to)}, ` +

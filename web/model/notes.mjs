@@ -52,7 +52,8 @@ function ruleOf(c, w) {
         case 'integral conversion': {
             const to = c.toType;
             if (to && !to.signed) return w.rules.unsigned(to.bits);
-            if (c.fits) return w.rules.widening(c.from, c.to);
+            // Every value fits only if it fits on every target (long, char).
+            if (c.fits && (c.elsewhere ?? []).every((e) => e.fits !== false)) return w.rules.widening(c.from, c.to);
             return w.rules.signed(c.to);
         }
         case 'floating-integral conversion':
@@ -94,5 +95,21 @@ export function noteOf(c, language = 'en') {
     const context = w.contexts[c.context?.kind]?.(c) ?? '';
     const rule = ruleOf(c, w);
     const value = valueOf(c, w);
-    return `${w.converted(c)}: ${category}${context}. ${rule}${value ? `<span class="value">${value}</span>` : ''}`;
+    return `${w.converted(c)}: ${category}${context}. ${rule}${value ? `<span class="value">${value}</span>` : ''}${targetsOf(c, w)}`;
+}
+
+// What another target makes of the conversion: a type of another width or
+// sign there, and the value it gives, where that differs.
+function targetsOf(c, w) {
+    return (c.elsewhere ?? [])
+        .map((e) => {
+            const other = e.after && !(c.after && valueText(e.after) === valueText(c.after) && !e.after.undefinedBehaviour)
+                ? e.after.undefinedBehaviour ? w.targets.undefined : w.targets.becomes(valueText(e.after))
+                : '';
+            // Told where the rule or the value differs there.
+            const modulus = e.toType && !e.toType.signed && c.category === 'integral conversion' && e.toType.bits !== c.toType?.bits;
+            if (e.kind !== 'longDouble' && !other && e.fits === c.fits && !modulus) return '';
+            return w.targets[e.kind](e, other);
+        })
+        .join('');
 }

@@ -240,6 +240,8 @@ function arithmeticOf(operator, a, b, type, longBits) {
     return undefined;
 }
 
+const valueKey = (value) => ('integer' in value ? `i${value.integer}` : `f${value.floating}`);
+
 // What a value becomes when converted to <to> (canonical type name): the
 // result, or { undefinedBehaviour, range } where the language gives none.
 function convert(value, to, longBits) {
@@ -434,7 +436,11 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         if (expr.kind === 'DeclRefExpr' && !changed.has(expr.referencedDecl?.id)) {
             let init = initializers.get(expr.referencedDecl?.id)?.inner?.[0];
             if (init?.kind === 'InitListExpr' && init.inner?.length === 1) init = init.inner[0];
-            return init ? literalTextOf(withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init)) : undefined;
+            if (!init) return undefined;
+            // The literal tells the variable's value only if storing it kept the value (char d = 200 holds -56).
+            const literal = withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init);
+            const [stored, written] = [valueOf(init), valueOf(literal)];
+            return stored && written && valueKey(stored) === valueKey(written) ? literalTextOf(literal) : undefined;
         }
         return undefined;
     };
@@ -514,7 +520,9 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         const toType = integerType(toCanonical, longBits);
         const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
         const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
+        const elsewhere = otherTargets({ operand, fromName, toName, fromCanonical, toCanonical, before, after });
         conversions.push({
+            elsewhere,
             line: lineOf(begin),
             column: columnOf(begin),
             text: textOf(at.range),
@@ -534,6 +542,47 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
             before,
             after,
         });
+    }
+
+    // Where another target gives the conversion other types or values: long
+    // (and std::size_t, of a pointer's width) has 32 bits on wasm32, the lab's
+    // target, and 64 on 64-bit Linux; plain char is signed there, and unsigned
+    // on ARM Linux; long double has 113 binary digits on wasm32 and 64 on x86.
+    // Each: { kind, name, bits, fits, after } with the other target's rule
+    // and value, where the value does not itself come through such a type.
+    function otherTargets({ operand, fromName, toName, fromCanonical, toCanonical, before, after }) {
+        const plain = (t) => t.replace(/\b(const|volatile)\b/g, '').trim();
+        const longish = (name, canonical) => /^(unsigned )?long$/.test(plain(canonical)) && !/int(_fast|_least)?\d+_t/.test(name);
+        // A literal is the same value everywhere; a variable of such a type may not be.
+        const literal = /Literal$/.test(withoutParens(operand)?.kind ?? '');
+        const sourceVaries = !literal && (longish(fromName, fromCanonical) || /^(char|long double)$/.test(plain(fromCanonical)));
+        const found = [];
+        for (const [name, canonical, isSource] of [[fromName, fromCanonical, true], [toName, toCanonical, false]]) {
+            const type = plain(canonical);
+            if (longish(name, canonical)) {
+                const kind = /\blong\b/.test(name) ? 'long' : 'pointer';
+                if (found.some((f) => f.kind === kind)) continue;
+                const bits = longBits === 32 ? 64 : 32;
+                const [from, to] = [fromCanonical, toCanonical].map((t) => integerType(t, bits));
+                const fits = Boolean(from && to && rangeOf(from)[0] >= rangeOf(to)[0] && rangeOf(from)[1] <= rangeOf(to)[1]);
+                const value = before && !sourceVaries ? convert(before, toCanonical, bits) : undefined;
+                found.push({ kind, name, bits: longBits, otherBits: bits, fits, toType: to, after: value });
+            } else if (type === 'char' && !found.some((f) => f.kind === 'char')) {
+                // On ARM Linux the same bits are read as an unsigned char.
+                const swap = (t) => (plain(t) === 'char' ? 'unsigned char' : t);
+                const [from, to] = [fromCanonical, toCanonical].map((t) => integerType(swap(t), longBits));
+                const fits = Boolean(from && to && rangeOf(from)[0] >= rangeOf(to)[0] && rangeOf(from)[1] <= rangeOf(to)[1]);
+                let value;
+                if (before && after && !after.undefinedBehaviour) {
+                    value = isSource ? convert(convert(before, 'unsigned char', longBits), toCanonical, longBits) : convert(before, swap(toCanonical), longBits);
+                    if (value && valueKey(value) === valueKey(after)) value = undefined;
+                }
+                found.push({ kind: 'char', fits, after: value });
+            } else if (type === 'long double' && !found.some((f) => f.kind === 'longDouble')) {
+                found.push({ kind: 'longDouble' });
+            }
+        }
+        return found;
     }
 
     // x *= 1.5 with an int x holds no cast: clang gives the type both operands
