@@ -30,8 +30,8 @@ function changed(name, from = '', to = '') {
 }
 
 // The notes of a small program, as text, each after its line's number.
-const notes = (name, source) =>
-    read(name, source).conversions.map((c) => `${c.line}: ${noteOf(c).replace(/<[^>]+>/g, '')}`);
+const notes = (name, source, language = 'en') =>
+    read(name, source).conversions.map((c) => `${c.line}: ${noteOf(c, language).replace(/<[^>]+>/g, '')}`);
 const marks = (program) => program.conversions.map((c) => `${c.line}: ${c.text} ${c.from} -> ${c.to}${c.promotion ? ' promoted' : ''}`);
 // The number of the line of <name>.cpp that holds <text>, as it stands: a
 // comment added above it moves it, and the cases follow.
@@ -133,7 +133,7 @@ const cases = [
         name: 'a floating value outside the integer\'s range is undefined: no result is told',
         source: 'int main() {\n    float f = 1e10F;\n    int i = f;\n    return i;\n}\n',
         expected: [
-            /^3: f, converted from float to int: floating-integral conversion\. The fraction is dropped, toward zero\. A value outside the range of int is undefined behaviour\. Here 1e10F is outside the range of int, -2147483648 to 2147483647: the behaviour is undefined, so there is no result to tell\.$/,
+            /^3: f, converted from float to int: floating-integral conversion\. The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in int, the behaviour is undefined\. Here 1e10F \(the value 10000000000\) is outside the range of int, -2147483648 to 2147483647: the behaviour is undefined, so there is no result to tell\.$/,
         ],
     },
     {
@@ -165,12 +165,132 @@ const cases = [
             /^4: t, converted from int to long long: integral conversion\. Every value of int fits in long long: it stays as it is\. Here 300 stays 300\.$/,
         ],
     },
+    {
+        name: 'a type narrower than int is promoted to int only: to unsigned int it is an integral conversion',
+        source:
+            'int main() {\n    short s = -1;\n    unsigned u = s;\n    char c = 1;\n    unsigned v = c;\n    bool lt = s < u;\n' +
+            '    unsigned short us = 7;\n    return us + lt + v;\n}\n',
+        expected: [
+            /^3: s, converted from short to unsigned int: integral conversion\. An unsigned type of 32 bits keeps the value modulo 2³²: its low 32 bits\. Here -1 becomes 4294967295\.$/,
+            /^5: c, converted from char to unsigned int: integral conversion\./,
+            /^6: s, converted from short to unsigned int: integral conversion, part of the usual arithmetic conversions/,
+            /^8: us, converted from unsigned short to int: integral promotion, part of the usual arithmetic conversions/,
+            /^8: lt, converted from bool to int: integral promotion, part of the usual arithmetic conversions/,
+        ],
+    },
+    {
+        name: 'an unscoped enumeration is promoted to int, or to its fixed underlying type; to a wider type it converts',
+        source:
+            'enum Colore { rosso, verde };\nenum Piccolo : short { p };\nint main() {\n    Colore k = verde;\n    int i = k;\n' +
+            '    short j = p;\n    long long l = k;\n    return i + j + l;\n}\n',
+        expected: [
+            /^5: k, converted from Colore to int: integral promotion\. The value does not change\.$/,
+            /^6: p, converted from Piccolo to short: integral promotion\. The value does not change\.$/,
+            /^7: k, converted from Colore to long long: integral conversion\. Every value of Colore fits in long long: it stays as it is\.$/,
+        ],
+    },
+    {
+        name: 'a class\'s conversion names what the source converts, and by what; a derived class used as its base gets no note',
+        source:
+            '#include <iostream>\n#include <string>\nint main() {\n    std::string s = "ciao";\n    int x;\n' +
+            '    while (std::cin >> x) {\n    }\n    return s.empty();\n}\n',
+        expected: [
+            /^4: &quot;ciao&quot;, converted from const char\[5\] to std::string: conversion by a constructor\./,
+            /^6: std::cin &gt;&gt; x, converted from std::(istream|basic_istream&lt;char&gt;) to bool: conversion by a conversion function, its operator bool, as the condition of while\./,
+        ],
+        unexpected: [/derived|std::ios\b/],
+    },
+    {
+        name: 'a type is named as the language names it, not by a library\'s own names',
+        source: '#include <cmath>\nint main() {\n    int p = std::pow(2, 10);\n    return p;\n}\n',
+        expected: [/^3: std::pow\(2, 10\), converted from double to int: floating-integral conversion\./],
+        unexpected: [/__|_[A-Z]/],
+    },
+    {
+        name: 'a floating value is truncated first, and the truncated value must fit: -0.5 gives 0, -1.5 is undefined',
+        source: 'int main() {\n    unsigned u = -0.5;\n    unsigned v = -1.5;\n    return u + v;\n}\n',
+        expected: [
+            /^2: -0\.5, .*The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in unsigned int, the behaviour is undefined\. Here -0\.5 becomes 0\.$/,
+            /^3: -1\.5, .*Here -1\.5, truncated to -1, is outside the range of unsigned int, 0 to 4294967295: the behaviour is undefined/,
+        ],
+    },
+    {
+        name: 'the same in Italian, in the words of Italian textbooks',
+        language: 'it',
+        source: 'int main() {\n    unsigned u = -0.5;\n    unsigned v = -1.5;\n    return u + v;\n}\n',
+        expected: [
+            /^2: -0\.5, .*Il valore viene troncato verso lo zero: la parte frazionaria si perde\. Se il valore troncato non è rappresentabile in unsigned int, il comportamento è indefinito\. Qui -0\.5 diventa 0\.$/,
+            /^3: -1\.5, .*Qui -1\.5, troncato a -1, non è rappresentabile in unsigned int/,
+        ],
+    },
+    {
+        name: 'halfway between two floats, the one whose last binary digit is 0; an integer past 2^53 rounded once',
+        source: 'int main() {\n    float a = 16777217;\n    float b = 16777219;\n    float c = 1152921573326323713LL;\n    return a + b + c > 0;\n}\n',
+        expected: [
+            /^2: .*g\+\+ and clang\+\+ take the nearer one, and when the value lies halfway between the two, the one whose last binary digit is 0 \(round half to even\)\. Here 16777217 becomes 16777216\.$/,
+            /^3: .*Here 16777219 becomes 16777220\.$/,
+            /^4: .*becomes 1152921642045800448\.$/,
+        ],
+    },
+    {
+        name: 'a value that does not change stays, however the source spells it; a value is told exactly',
+        source:
+            'int main() {\n    float z = 10.0;\n    int l = 5L;\n    unsigned char h = 0x41;\n    signed char a = \'A\';\n' +
+            '    unsigned char k = 0x141;\n    float f = 0.1;\n    return z + l + h + a + k + f;\n}\n',
+        expected: [
+            /^2: .*Here 10\.0 stays 10\.0\.$/,
+            /^3: .*Here 5L \(the value 5\) stays 5\./,
+            /^4: .*Here 0x41 \(the value 65\) stays 65\.$/,
+            /^5: .*Here 'A' \(the value 65\) stays 65\./,
+            /^6: .*Here 0x141 \(the value 321\) becomes 65\.$/,
+            /^7: .*Here 0\.1 becomes 0\.100000001490116119384765625\.$/,
+        ],
+    },
+    {
+        name: 'a compound assignment converts its variable, and its result back to the variable\'s type, with the values where they are known',
+        source:
+            'int main() {\n    int x = 5;\n    x *= 1.5;\n    char ch = \'a\';\n    ch += 1;\n    unsigned char u = 250;\n    u += 10;\n' +
+            '    for (int i = 0; i < 2; i++) {\n        x += 0.5;\n    }\n    return x + ch + u;\n}\n',
+        expected: [
+            /^3: x, converted from int to double: floating-integral conversion, part of the usual arithmetic conversions, which bring both operands of \*= to one type\. .* Here 5 stays 5\.$/,
+            /^3: x \*= 1\.5, converted from double to int: floating-integral conversion, to store the result back in x\. The fraction is dropped.* Here 7\.5 becomes 7\.$/,
+            /^5: ch, converted from char to int: integral promotion, part of the usual arithmetic conversions/,
+            /^5: ch \+= 1, converted from int to char: integral conversion, to store the result back in ch\. .* Here 98 stays 98\.$/,
+            /^7: u \+= 10, converted from int to unsigned char: integral conversion, to store the result back in u\. .* Here 260 becomes 4\.$/,
+            // In a loop, x holds another value each time: none is told.
+            /^9: x \+= 0\.5, converted from double to int: floating-integral conversion, to store the result back in x\. The fraction is dropped: the value is truncated toward zero\. If the truncated value does not fit in int, the behaviour is undefined\.$/,
+        ],
+    },
+    {
+        name: 'where another target gives long, std::size_t or char another width or sign, the note tells both',
+        source:
+            '#include <cstddef>\nint main() {\n    long a = 3000000000LL;\n    int b = 5L;\n    unsigned long c = -1;\n' +
+            '    char e = -1;\n    unsigned f = e;\n    signed char g = \'A\';\n    long h = 7;\n    return a + b + c + f + g + h;\n}\n',
+        expected: [
+            /^3: .*becomes -1294967296\. long has 32 bits here: 32 on wasm32 \(the lab and this page\) and on Windows, 64 on 64-bit Linux and macOS; with 64 bits, the value becomes 3000000000\.$/,
+            /^4: 5L, converted from long to int: integral conversion\. The value stays as it is if int can hold it; .* long has 32 bits here/,
+            /^5: .*Here -1 becomes 4294967295\. unsigned long has 32 bits here: .*; with 64 bits, the value becomes 18446744073709551615\.$/,
+            /^6: .*Here -1 stays -1\. Plain char is signed here, .*; it is unsigned on ARM Linux, where the value becomes 255\.$/,
+            /^7: .*Here -1 becomes 4294967295\. Plain char is signed here, .*; it is unsigned on ARM Linux, where the value becomes 255\.$/,
+            /^8: 'A', converted from char to signed char: integral conversion\. The value stays as it is if signed char can hold it;.* it is unsigned on ARM Linux\.$/,
+            // The same everywhere: nothing more to say.
+            /^9: 7, converted from int to long: integral conversion\. Every value of int fits in long: it stays as it is\. Here 7 stays 7\.$/,
+        ],
+    },
+    {
+        name: 'a variable\'s literal is told only where storing it kept its value',
+        source: 'int main() {\n    char d = 200;\n    short s = d;\n    return s;\n}\n',
+        expected: [/^3: d, .*Here -56 stays -56\./],
+    },
 ];
-for (const { name, source, expected } of cases) {
+for (const { name, source, expected, unexpected = [], language } of cases) {
     test(name, () => {
-        const found = notes('notes', source);
+        const found = notes('notes', source, language);
         for (const pattern of expected) {
             assert.ok(found.some((note) => pattern.test(note)), `no note matches ${pattern}:\n${found.join('\n')}`);
+        }
+        for (const pattern of unexpected) {
+            assert.ok(!found.some((note) => pattern.test(note)), `a note matches ${pattern}:\n${found.join('\n')}`);
         }
     });
 }

@@ -2,6 +2,12 @@
 // text or a function of the conversion, c, that gives one, in HTML.
 import { code, escape, superscript } from './note_html.mjs';
 
+// How g++ and clang++ round to a floating type, at a tie too (16777217 is as
+// near 16777216 as 16777218 in a float).
+const nearer =
+    'g++ and clang++ take the nearer one, and when the value lies halfway between the two, ' +
+    'the one whose last binary digit is 0 (round half to even).';
+
 export default {
     converted: (c) => `${code(c.text)}, converted from ${code(c.from)} to ${code(c.to)}`,
     categories: {
@@ -13,9 +19,10 @@ export default {
         'boolean conversion': 'boolean conversion',
         'null pointer conversion': 'null pointer conversion',
         'conversion by a constructor': 'conversion by a constructor',
-        'user-defined conversion': 'user-defined conversion',
-        'derived-to-base conversion': 'derived-to-base conversion',
+        'conversion by a conversion function': 'conversion by a conversion function',
     },
+    // The conversion function a class's conversion calls (operator bool).
+    by: (name) => `, its ${code(name)}`,
     contexts: {
         arithmetic: (c) =>
             c.context.operator === '?:'
@@ -25,7 +32,26 @@ export default {
         return: (c) => (c.context.function ? `, to return it from ${code(c.context.function)}` : ', to return it'),
         argument: (c) => (c.context.callee ? `, to pass it to ${code(c.context.callee)}` : ', to pass it as an argument'),
         operand: (c) => `, as the operand of ${code(c.context.operator)}`,
+        compound: (c) => `, to store the result back in ${code(c.context.variable ?? 'the left operand')}`,
         condition: (c) => (c.context.statement ? `, as the condition of ${code(c.context.statement)}` : `, as an operand of ${code(c.context.operator)}`),
+    },
+    // Another target's types (program.mjs, otherTargets): e is one of them,
+    // other what the value is there, where it differs.
+    targets: {
+        long: (e, other) =>
+            ` ${code(e.name)} has ${e.bits} bits here: 32 on wasm32 (the lab and this page) and on Windows, ` +
+            `64 on 64-bit Linux and macOS${other ? `; with ${e.otherBits} bits, ${other}` : ''}.`,
+        pointer: (e, other) =>
+            ` ${code(e.name)} has ${e.bits} bits here, the width of a pointer: 32 on wasm32 (the lab and this page), ` +
+            `64 on a 64-bit PC${other ? `; with ${e.otherBits} bits, ${other}` : ''}.`,
+        char: (e, other) =>
+            ` Plain ${code('char')} is signed here, as on x86 PCs and wasm32 (the lab and this page); ` +
+            `it is unsigned on ARM Linux${other ? `, where ${other}` : ''}.`,
+        longDouble: () =>
+            ` ${code('long double')} has 113 significant binary digits on wasm32 (the lab and this page) and on ARM Linux, ` +
+            `64 on x86 Linux, and 53, as ${code('double')}, with Microsoft's compiler and on ARM macOS.`,
+        becomes: (value) => `the value becomes ${code(value)}`,
+        undefined: 'the behaviour is undefined',
     },
     rules: {
         promotion: 'The value does not change.',
@@ -35,19 +61,23 @@ export default {
             `The value stays as it is if ${code(to)} can hold it; if not, the result is implementation-defined ` +
             '(g++ and clang++ keep its low bits).',
         boolean: 'Zero becomes <code>false</code>, anything else <code>true</code>.',
-        toIntegral: (to) => `The fraction is dropped, toward zero. A value outside the range of ${code(to)} is undefined behaviour.`,
+        toIntegral: (to) =>
+            `The fraction is dropped: the value is truncated toward zero. If the truncated value does not fit in ${code(to)}, ` +
+            'the behaviour is undefined.',
         toFloating: (to) =>
-            `Exact if ${code(to)} has digits enough for the value; otherwise it is one of the two nearest ` +
-            `${code(to)} values (g++ and clang++ take the nearer).`,
+            `Exact if ${code(to)} has digits enough for the value; otherwise it is one of the two nearest ${code(to)} values, ` +
+            `which one is implementation-defined. ${nearer}`,
         narrowerFloating: (to) =>
-            `Exact if ${code(to)} holds the value; between two ${code(to)} values, one of them (g++ and clang++ take the nearer); ` +
-            `beyond the range of ${code(to)}, undefined behaviour.`,
+            `Exact if ${code(to)} holds the value. Between two ${code(to)} values, it is one of them, which one is ` +
+            `implementation-defined. ${nearer} Beyond the range of ${code(to)}, the behaviour is undefined.`,
     },
+    // before is HTML: the value, or the literal with its value (spelled).
     value: {
-        becomes: (before, after) => ` Here ${code(before)} becomes ${code(after)}.`,
-        stays: (before) => ` Here ${code(before)} stays ${code(before)}.`,
-        undefined: (before, to, [low, high]) =>
-            ` Here ${code(before)} is outside the range of ${code(to)}, ${escape(String(low))} to ${escape(String(high))}: ` +
-            'the behaviour is undefined, so there is no result to tell.',
+        spelled: (literal, value) => `${code(literal)} (the value ${code(value)})`,
+        becomes: (before, after) => ` Here ${before} becomes ${code(after)}.`,
+        stays: (before, value) => ` Here ${before} stays ${code(value)}.`,
+        undefined: (before, to, [low, high], truncated) =>
+            ` Here ${before}${truncated === undefined ? '' : `, truncated to ${code(truncated)},`} is outside the range of ${code(to)}, ` +
+            `${escape(String(low))} to ${escape(String(high))}: the behaviour is undefined, so there is no result to tell.`,
     },
 };

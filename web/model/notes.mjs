@@ -7,6 +7,7 @@
 
 import english from './notes.en.mjs';
 import italian from './notes.it.mjs';
+import { code } from './note_html.mjs';
 
 // A value as the program holds it, not as printf would show it.
 export function valueText(value) {
@@ -14,7 +15,27 @@ export function valueText(value) {
     // The same in every language: NaN, and infinity as its sign.
     if (Number.isNaN(value.floating)) return 'NaN';
     if (!Number.isFinite(value.floating)) return value.floating > 0 ? '+∞' : '-∞';
-    return String(value.floating);
+    return exactDecimal(value.floating);
+}
+
+// A binary floating value's exact decimal digits, which are finite: the
+// float nearest 0.1 is 0.100000001490116119384765625, and a float past 2^53
+// is an integer that the shortest digits that tell it apart (1.152921642045800e18)
+// would not show as it is.
+function exactDecimal(x) {
+    if (Object.is(x, -0)) return '-0';
+    const sign = x < 0 ? '-' : '';
+    let mantissa = Math.abs(x);
+    let halvings = 0;
+    // Doubling is exact, up to an integer of 53 binary digits at most.
+    while (!Number.isInteger(mantissa)) {
+        mantissa *= 2;
+        halvings++;
+    }
+    // m / 2^k = m * 5^k / 10^k.
+    const digits = (BigInt(mantissa) * 5n ** BigInt(halvings)).toString().padStart(halvings + 1, '0');
+    const whole = digits.slice(0, digits.length - halvings);
+    return halvings ? `${sign}${whole}.${digits.slice(whole.length)}` : `${sign}${whole}`;
 }
 
 // The notes' words, one module a language: each has the same parts, which
@@ -31,7 +52,8 @@ function ruleOf(c, w) {
         case 'integral conversion': {
             const to = c.toType;
             if (to && !to.signed) return w.rules.unsigned(to.bits);
-            if (c.fits) return w.rules.widening(c.from, c.to);
+            // Every value fits only if it fits on every target (long, char).
+            if (c.fits && (c.elsewhere ?? []).every((e) => e.fits !== false)) return w.rules.widening(c.from, c.to);
             return w.rules.signed(c.to);
         }
         case 'floating-integral conversion':
@@ -43,21 +65,51 @@ function ruleOf(c, w) {
     }
 }
 
+// Whether a literal is a plain decimal spelling of its value (300, -0.5,
+// 10.0), rather than another way of writing it ('A', 0x41, 5L, 1e10F).
+function spells(literal, value) {
+    if ('integer' in value) return /^-?(0|[1-9]\d*)$/.test(literal) ? BigInt(literal) === value.integer : literal === valueText(value);
+    return /^-?(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/i.test(literal) && Number(literal) === value.floating;
+}
+
+// What the value becomes, told by value: one that is unchanged stays, however
+// the source spells it, and a literal spelled otherwise is told with its value.
 function valueOf(c, w) {
     if (!c.before || !c.after || /promotion$/.test(c.category)) return '';
-    const before = c.literal ?? valueText(c.before);
-    if (c.after.undefinedBehaviour) return w.value.undefined(before, c.to, c.after.range);
+    const plain = c.literal === undefined || spells(c.literal, c.before);
+    const value = plain ? (c.literal ?? valueText(c.before)) : valueText(c.before);
+    const before = plain ? code(value) : w.value.spelled(c.literal, value);
+    if (c.after.undefinedBehaviour) {
+        const truncated = c.after.truncated !== undefined && c.after.truncated !== valueText(c.before) ? c.after.truncated : undefined;
+        return w.value.undefined(before, c.to, c.after.range, truncated);
+    }
     const after = valueText(c.after);
-    return after === before ? w.value.stays(before) : w.value.becomes(before, after);
+    return after === valueText(c.before) ? w.value.stays(before, value) : w.value.becomes(before, after);
 }
 
 // The note, as HTML. The value, which a student may be asked to predict,
 // stands in an element of its own (class "value").
 export function noteOf(c, language = 'en') {
     const w = wordings[language];
-    const category = w.categories[c.category] ?? c.category;
+    const category = (w.categories[c.category] ?? c.category) + (c.by ? w.by(c.by) : '');
     const context = w.contexts[c.context?.kind]?.(c) ?? '';
     const rule = ruleOf(c, w);
     const value = valueOf(c, w);
-    return `${w.converted(c)}: ${category}${context}. ${rule}${value ? `<span class="value">${value}</span>` : ''}`;
+    return `${w.converted(c)}: ${category}${context}. ${rule}${value ? `<span class="value">${value}</span>` : ''}${targetsOf(c, w)}`;
+}
+
+// What another target makes of the conversion: a type of another width or
+// sign there, and the value it gives, where that differs.
+function targetsOf(c, w) {
+    return (c.elsewhere ?? [])
+        .map((e) => {
+            const other = e.after && !(c.after && valueText(e.after) === valueText(c.after) && !e.after.undefinedBehaviour)
+                ? e.after.undefinedBehaviour ? w.targets.undefined : w.targets.becomes(valueText(e.after))
+                : '';
+            // Told where the rule or the value differs there.
+            const modulus = e.toType && !e.toType.signed && c.category === 'integral conversion' && e.toType.bits !== c.toType?.bits;
+            if (e.kind !== 'longDouble' && !other && e.fits === c.fits && !modulus) return '';
+            return w.targets[e.kind](e, other);
+        })
+        .join('');
 }

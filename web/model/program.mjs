@@ -50,6 +50,30 @@ const silent = new Set(['LValueToRValue', 'FunctionToPointerDecay', 'ArrayToPoin
 // A location from a macro (PRId64) has its offset where the macro is used.
 const offsetOf = (loc) => loc.offset ?? loc.expansionLoc?.offset;
 
+// A derived class's object used as its base's (std::cin >> x, read as the
+// std::ios whose operator bool tests it): true, but noise to a student.
+const noise = new Set(['DerivedToBase', 'UncheckedDerivedToBase']);
+
+// What a conversion converts: the expression the source writes, and for a
+// class's conversion, the function that does it. clang holds a constructor's
+// call, or a conversion function's, inside the cast: the source is the
+// constructor's argument ("ciao", a const char[5]), or the object whose
+// conversion function is called (std::cin >> x, by its operator bool).
+function sourceOf(cast) {
+    let inner = withoutSilentCasts(cast.inner[0]);
+    while (['CXXBindTemporaryExpr', 'MaterializeTemporaryExpr'].includes(inner?.kind)) inner = inner.inner[0];
+    if (cast.castKind === 'ConstructorConversion' && inner?.kind === 'CXXConstructExpr' && inner.inner?.[0]) {
+        return { operand: withoutSilentCasts(inner.inner[0]) };
+    }
+    const member = inner?.kind === 'CXXMemberCallExpr' ? inner.inner?.[0] : undefined;
+    if (cast.castKind === 'UserDefinedConversion' && member?.kind === 'MemberExpr' && member.inner?.[0]) {
+        let object = member.inner[0];
+        while (object.kind === 'ImplicitCastExpr' && (noise.has(object.castKind) || silent.has(object.castKind))) object = object.inner[0];
+        return { operand: object, by: member.name };
+    }
+    return { operand: withoutSilentCasts(cast.inner[0]) };
+}
+
 function withoutSilentCasts(expr) {
     while (expr?.kind === 'ImplicitCastExpr' && silent.has(expr.castKind)) {
         expr = expr.inner[0];
@@ -78,9 +102,13 @@ function typeOf(expr) {
         const [l, r] = expr.inner.map((e) => withoutSilentCasts(e));
         if (left === right && [l, r].every((e) => (e.type.desugaredQualType ?? e.type.qualType) === canonical)) return left;
     }
-    return expr.type.qualType;
+    return shownType(expr.type);
 }
 const canonicalOf = (type) => type.desugaredQualType ?? type.qualType;
+// A type as the source names it, unless that name is a library's own
+// (std::__promote<int, int>::type, a name with __ or _ and a capital, which
+// the language reserves): then as the language names it (double).
+const shownType = (type) => (/(^|[^\w])_[_A-Z]|\w__/.test(type.qualType) ? canonicalOf(type) : type.qualType);
 
 function variablesIn(node, names = []) {
     if (node.kind === 'DeclRefExpr' && node.referencedDecl?.kind === 'VarDecl') {
@@ -143,12 +171,76 @@ function literalOf(expr) {
             return { integer: BigInt(expr.value) };
         case 'CXXBoolLiteralExpr':
             return { integer: expr.value ? 1n : 0n };
-        case 'FloatingLiteral':
-            return { floating: Number(expr.value) };
+        case 'FloatingLiteral': {
+            // clang writes a float's value to 9 digits, which name it exactly
+            // once rounded to a float; a long double's is beyond a number here.
+            const precision = floatingType(canonicalOf(expr.type));
+            if (precision > 53) return undefined;
+            return { floating: precision === 24 ? Math.fround(Number(expr.value)) : Number(expr.value) };
+        }
         default:
             return undefined;
     }
 }
+
+// An integer rounded to a float, to the nearer, at a tie to the one whose
+// last binary digit is 0, in one step: rounded to a double first, a value
+// past 2^53 could round twice, the wrong way (2^60 + 2^36 + 1).
+function floatOf(n) {
+    const magnitude = n < 0n ? -n : n;
+    const digits = magnitude.toString(2).length;
+    if (digits <= 53) return Math.fround(Number(n));
+    const dropped = BigInt(digits - 24);
+    let kept = magnitude >> dropped;
+    const rest = magnitude - (kept << dropped);
+    const half = 1n << (dropped - 1n);
+    if (rest > half || (rest === half && (kept & 1n) === 1n)) kept += 1n;
+    const rounded = Number(kept << dropped); // 25 binary digits at most: exact
+    return Math.fround(n < 0n ? -rounded : rounded);
+}
+
+// The cast that converts one arithmetic type to another (canonical names),
+// named as clang names it; undefined where none is needed or known.
+function castKindOf(from, to, longBits) {
+    if (from.replace(/\bconst\b/g, '').trim() === to.replace(/\bconst\b/g, '').trim()) return undefined;
+    const integral = (t) => Boolean(integerType(t, longBits));
+    const floating = (t) => Boolean(floatingType(t));
+    if (integerType(to, longBits)?.bool) return integral(from) ? 'IntegralToBoolean' : floating(from) ? 'FloatingToBoolean' : undefined;
+    if (integral(from)) return integral(to) ? 'IntegralCast' : floating(to) ? 'IntegralToFloating' : undefined;
+    if (floating(from)) return integral(to) ? 'FloatingToIntegral' : floating(to) ? 'FloatingCast' : undefined;
+    return undefined;
+}
+
+// a <operator> b in <type> (canonical), as the language computes it: undefined
+// where it is undefined (a signed overflow, a division by zero, a floating
+// result out of range) or not told here.
+function arithmeticOf(operator, a, b, type, longBits) {
+    if (!a || !b || a.undefinedBehaviour || b.undefinedBehaviour) return undefined;
+    const integer = integerType(type, longBits);
+    if (integer && !integer.bool && 'integer' in a && 'integer' in b) {
+        const [x, y] = [a.integer, b.integer];
+        if (['/', '%'].includes(operator) && y === 0n) return undefined;
+        // BigInt's / and % truncate toward zero, as C++'s do.
+        const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y, '%': x % y }[operator];
+        if (exact === undefined) return undefined;
+        const [low, high] = rangeOf(integer);
+        if (integer.signed) return exact < low || exact > high ? undefined : { integer: exact };
+        const modulus = high + 1n;
+        return { integer: ((exact % modulus) + modulus) % modulus };
+    }
+    const precision = floatingType(type);
+    if (precision && precision <= 53 && 'floating' in a && 'floating' in b) {
+        const [x, y] = [a.floating, b.floating];
+        if (operator === '/' && y === 0) return undefined;
+        const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y }[operator];
+        // Rounded once to a double, then to a float, a float's sum is as if rounded once.
+        const rounded = precision === 24 && exact !== undefined ? Math.fround(exact) : exact;
+        return rounded === undefined || !Number.isFinite(rounded) ? undefined : { floating: rounded };
+    }
+    return undefined;
+}
+
+const valueKey = (value) => ('integer' in value ? `i${value.integer}` : `f${value.floating}`);
 
 // What a value becomes when converted to <to> (canonical type name): the
 // result, or { undefinedBehaviour, range } where the language gives none.
@@ -167,7 +259,8 @@ function convert(value, to, longBits) {
             if (!Number.isFinite(value.floating)) return { undefinedBehaviour: true, range: rangeOf(integer) };
             n = BigInt(Math.trunc(value.floating));
             const [low, high] = rangeOf(integer);
-            if (n < low || n > high) return { undefinedBehaviour: true, range: rangeOf(integer) };
+            // The rule is on the truncated value: -0.5 gives 0 in an unsigned type, -1.5 is undefined.
+            if (n < low || n > high) return { undefinedBehaviour: true, range: rangeOf(integer), truncated: String(n) };
             return { integer: n };
         }
         const modulus = 1n << BigInt(integer.bits);
@@ -176,8 +269,10 @@ function convert(value, to, longBits) {
         return { integer: kept, wrapped: kept !== n };
     }
     if (precision) {
+        // A long double holds every integer of 64 bits, which a number here does not.
+        if (precision > 53 && 'integer' in value && Number(value.integer) !== Number(value.integer + 1n)) return undefined;
         const number = 'integer' in value ? Number(value.integer) : value.floating;
-        const result = precision === 24 ? Math.fround(number) : number;
+        const result = precision === 24 ? ('integer' in value ? floatOf(value.integer) : Math.fround(number)) : number;
         if (precision === 24 && Number.isFinite(number) && !Number.isFinite(result)) {
             return { undefinedBehaviour: true, range: [-3.4028234663852886e38, 3.4028234663852886e38] };
         }
@@ -188,16 +283,68 @@ function convert(value, to, longBits) {
     return undefined;
 }
 
-// The category of a conversion, as the language names it: the integral and
-// floating-point promotions are the conversions from a narrower type to
-// int, and from float to double, whatever the context.
-function categoryOf(castKind, fromCanonical, toCanonical, longBits) {
-    switch (castKind) {
-        case 'IntegralCast': {
-            const from = integerType(fromCanonical, longBits);
-            const promoted = from && from.rank < 32 && /^(unsigned )?int$/.test(toCanonical);
-            return promoted ? 'integral promotion' : 'integral conversion';
+// The types an integer type or an unscoped enumeration is promoted to
+// ([conv.prom]), by canonical name: a type narrower than int to int, which
+// holds all its values on every target here; wchar_t, char16_t and char32_t
+// to the first of int, unsigned int, ... that holds them all; an enumeration
+// with a fixed underlying type to that type and to its promotion, one without
+// to the first of int, unsigned int, ... that holds all its enumerators. An
+// enumeration the file does not declare (a header's, an unnamed one) is taken
+// as one whose enumerators int holds, as nearly all are.
+function promotionsOf(canonical, longBits, enumerations) {
+    const plain = canonical.replace(/\b(const|volatile|enum)\b/g, '').trim();
+    const type = integerType(plain, longBits);
+    if (type && type.rank >= 32 && !/^(wchar_t|char16_t|char32_t)$/.test(plain)) return [];
+    const enumeration = type ? undefined : enumerations.get(plain.split('::').at(-1)) ?? { range: [0n, 0n] };
+    if (enumeration?.underlying) return [enumeration.underlying, ...promotionsOf(enumeration.underlying, longBits, enumerations)];
+    const range = enumeration ? enumeration.range : rangeOf(type);
+    const holds = (name) => {
+        const [low, high] = rangeOf(integerType(name, longBits));
+        return low <= range[0] && range[1] <= high;
+    };
+    return [['int', 'unsigned int', 'long', 'unsigned long', 'long long', 'unsigned long long'].find(holds)];
+}
+
+// The value clang worked out for an enumerator's initializer, if it has one.
+function constantIn(node) {
+    if (node.kind === 'ConstantExpr' && node.value !== undefined) return node;
+    for (const child of node.inner ?? []) {
+        const found = constantIn(child);
+        if (found) return found;
+    }
+    return undefined;
+}
+
+// Each unscoped enumeration the file declares, by name: its fixed underlying
+// type (canonical), or the range of its enumerators' values.
+function enumerationsIn(decls) {
+    const found = new Map();
+    (function visit(node) {
+        if (node.kind === 'EnumDecl' && node.name && !node.scopedEnumTag) {
+            const fixed = node.fixedUnderlyingType;
+            let next = 0n;
+            const values = (node.inner ?? []).filter((n) => n.kind === 'EnumConstantDecl').map((n) => {
+                const given = constantIn(n);
+                next = (given ? BigInt(given.value) : next) + 1n;
+                return next - 1n;
+            });
+            const range = values.length ? [values.reduce((a, b) => (a < b ? a : b)), values.reduce((a, b) => (a > b ? a : b))] : [0n, 0n];
+            found.set(node.name, { underlying: fixed && canonicalOf(fixed), range });
         }
+        (node.inner ?? []).forEach(visit);
+    })({ inner: decls });
+    return found;
+}
+
+// The category of a conversion, as the language names it: the integral and
+// floating-point promotions are the conversions to a promoted type
+// (promotionsOf), and from float to double, whatever the context; any other
+// conversion between integer types is an integral conversion, to unsigned
+// int as well.
+function categoryOf(castKind, fromCanonical, toCanonical, promotions) {
+    switch (castKind) {
+        case 'IntegralCast':
+            return promotions.includes(toCanonical.replace(/\bconst\b/g, '').trim()) ? 'integral promotion' : 'integral conversion';
         case 'FloatingCast':
             return /^float$/.test(fromCanonical) && /^double$/.test(toCanonical)
                 ? 'floating-point promotion'
@@ -215,10 +362,7 @@ function categoryOf(castKind, fromCanonical, toCanonical, longBits) {
         case 'ConstructorConversion':
             return 'conversion by a constructor';
         case 'UserDefinedConversion':
-            return 'user-defined conversion';
-        case 'DerivedToBase':
-        case 'UncheckedDerivedToBase':
-            return 'derived-to-base conversion';
+            return 'conversion by a conversion function';
         default:
             return castKind.replace(/([a-z])([A-Z])/g, '$1 $2').toLowerCase();
     }
@@ -237,6 +381,7 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
     };
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
     const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
+    const enumerations = enumerationsIn(decls);
 
     // A variable keeps the value it was initialized with where every use
     // of it only reads it: it is never assigned, incremented, or bound to
@@ -291,7 +436,11 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         if (expr.kind === 'DeclRefExpr' && !changed.has(expr.referencedDecl?.id)) {
             let init = initializers.get(expr.referencedDecl?.id)?.inner?.[0];
             if (init?.kind === 'InitListExpr' && init.inner?.length === 1) init = init.inner[0];
-            return init ? literalTextOf(withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init)) : undefined;
+            if (!init) return undefined;
+            // The literal tells the variable's value only if storing it kept the value (char d = 200 holds -56).
+            const literal = withoutSilentCasts(init.kind === 'ImplicitCastExpr' ? init.inner[0] : init);
+            const [stored, written] = [valueOf(init), valueOf(literal)];
+            return stored && written && valueKey(stored) === valueKey(written) ? literalTextOf(literal) : undefined;
         }
         return undefined;
     };
@@ -357,6 +506,129 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         return { kind: 'other' };
     }
 
+    // A conversion as the notes tell it: the expression converted (at), what
+    // the source writes for it (operand), to which type, how, where, and the
+    // value before it where the source tells it.
+    function addConversion({ at, operand, fromName = typeOf(operand), to, toName, castKind, context, before, by }) {
+        const begin = offsetOf(at.range.begin);
+        const fromCanonical = canonicalOf(operand.type);
+        const toCanonical = canonicalOf(to);
+        const after = before && convert(before, toCanonical, longBits);
+        // An enumeration's values are among those of the type it promotes to.
+        const promotions = castKind === 'IntegralCast' ? promotionsOf(fromCanonical, longBits, enumerations) : [];
+        const fromType = integerType(fromCanonical, longBits) ?? (promotions.length ? integerType(promotions.at(-1), longBits) : undefined);
+        const toType = integerType(toCanonical, longBits);
+        const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
+        const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
+        const elsewhere = otherTargets({ operand, fromName, toName, fromCanonical, toCanonical, before, after });
+        conversions.push({
+            elsewhere,
+            line: lineOf(begin),
+            column: columnOf(begin),
+            text: textOf(at.range),
+            from: fromName,
+            to: toName,
+            toCanonical,
+            castKind,
+            category: categoryOf(castKind, fromCanonical, toCanonical, promotions),
+            by,
+            context,
+            promotion: context.kind === 'variadic',
+            target: context.kind === 'initialization' ? context.variable : undefined,
+            variable: operand.kind === 'DeclRefExpr' ? operand.referencedDecl.name : undefined,
+            literal: literalTextOf(operand),
+            toType,
+            fits,
+            before,
+            after,
+        });
+    }
+
+    // Where another target gives the conversion other types or values: long
+    // (and std::size_t, of a pointer's width) has 32 bits on wasm32, the lab's
+    // target, and 64 on 64-bit Linux; plain char is signed there, and unsigned
+    // on ARM Linux; long double has 113 binary digits on wasm32 and 64 on x86.
+    // Each: { kind, name, bits, fits, after } with the other target's rule
+    // and value, where the value does not itself come through such a type.
+    function otherTargets({ operand, fromName, toName, fromCanonical, toCanonical, before, after }) {
+        const plain = (t) => t.replace(/\b(const|volatile)\b/g, '').trim();
+        const longish = (name, canonical) => /^(unsigned )?long$/.test(plain(canonical)) && !/int(_fast|_least)?\d+_t/.test(name);
+        // A literal is the same value everywhere; a variable of such a type may not be.
+        const literal = /Literal$/.test(withoutParens(operand)?.kind ?? '');
+        const sourceVaries = !literal && (longish(fromName, fromCanonical) || /^(char|long double)$/.test(plain(fromCanonical)));
+        const found = [];
+        for (const [name, canonical, isSource] of [[fromName, fromCanonical, true], [toName, toCanonical, false]]) {
+            const type = plain(canonical);
+            if (longish(name, canonical)) {
+                const kind = /\blong\b/.test(name) ? 'long' : 'pointer';
+                if (found.some((f) => f.kind === kind)) continue;
+                const bits = longBits === 32 ? 64 : 32;
+                const [from, to] = [fromCanonical, toCanonical].map((t) => integerType(t, bits));
+                const fits = Boolean(from && to && rangeOf(from)[0] >= rangeOf(to)[0] && rangeOf(from)[1] <= rangeOf(to)[1]);
+                const value = before && !sourceVaries ? convert(before, toCanonical, bits) : undefined;
+                found.push({ kind, name, bits: longBits, otherBits: bits, fits, toType: to, after: value });
+            } else if (type === 'char' && !found.some((f) => f.kind === 'char')) {
+                // On ARM Linux the same bits are read as an unsigned char.
+                const swap = (t) => (plain(t) === 'char' ? 'unsigned char' : t);
+                const [from, to] = [fromCanonical, toCanonical].map((t) => integerType(swap(t), longBits));
+                const fits = Boolean(from && to && rangeOf(from)[0] >= rangeOf(to)[0] && rangeOf(from)[1] <= rangeOf(to)[1]);
+                let value;
+                if (before && after && !after.undefinedBehaviour) {
+                    value = isSource ? convert(convert(before, 'unsigned char', longBits), toCanonical, longBits) : convert(before, swap(toCanonical), longBits);
+                    if (value && valueKey(value) === valueKey(after)) value = undefined;
+                }
+                found.push({ kind: 'char', fits, after: value });
+            } else if (type === 'long double' && !found.some((f) => f.kind === 'longDouble')) {
+                found.push({ kind: 'longDouble' });
+            }
+        }
+        return found;
+    }
+
+    // x *= 1.5 with an int x holds no cast: clang gives the type both operands
+    // are brought to (computeLHSType) and the type of the result
+    // (computeResultType), which is converted back to x's type to be stored.
+    function compoundConversions(op, block) {
+        const [left, right] = op.inner;
+        const common = op.computeLHSType;
+        const result = op.computeResultType;
+        const named = withoutParens(left);
+        const start = valueBefore(op, block);
+        const into = castKindOf(canonicalOf(left.type), canonicalOf(common), longBits);
+        if (into) {
+            const context = { kind: 'arithmetic', operator: op.opcode };
+            addConversion({ at: left, operand: named, to: common, toName: shownType(common), castKind: into, context, before: start });
+        }
+        const back = castKindOf(canonicalOf(result), canonicalOf(op.type), longBits);
+        if (back) {
+            const computed = arithmeticOf(op.opcode.slice(0, -1), start && convert(start, canonicalOf(common), longBits), valueOf(right), canonicalOf(result), longBits);
+            const context = { kind: 'compound', variable: named.kind === 'DeclRefExpr' ? named.referencedDecl?.name : undefined };
+            addConversion({ at: op, operand: { ...op, type: result }, fromName: shownType(result), to: op.type, toName: typeOf(left), castKind: back, context, before: computed });
+        }
+    }
+
+    // The value a compound assignment's variable holds as it runs, where the
+    // source tells it: the statement follows the variable's declaration in
+    // the same block, and nothing between them (nor its right operand) may
+    // change the variable or jump.
+    function valueBefore(op, block) {
+        const left = withoutParens(op.inner[0]);
+        const id = left.kind === 'DeclRefExpr' ? left.referencedDecl?.id : undefined;
+        const declaration = initializers.get(id);
+        if (!declaration || block?.kind !== 'CompoundStmt') return undefined;
+        const statements = block.inner ?? [];
+        const here = statements.indexOf(op);
+        const declared = statements.findIndex((s) => s.kind === 'DeclStmt' && s.inner?.includes(declaration));
+        if (declared < 0 || here < declared) return undefined;
+        const unsafe = (node, parent) =>
+            /^(LabelStmt|CaseStmt|DefaultStmt|GotoStmt|IndirectGotoStmt|LambdaExpr|GCCAsmStmt)$/.test(node.kind) ||
+            (node.kind === 'DeclRefExpr' && node.referencedDecl?.id === id &&
+                !(parent?.kind === 'ImplicitCastExpr' && parent.castKind === 'LValueToRValue') && parent?.kind !== 'UnaryExprOrTypeTraitExpr') ||
+            (node.inner ?? []).some((child) => unsafe(child, node));
+        if ([...statements.slice(declared, here), op.inner[1]].some((node) => unsafe(node))) return undefined;
+        return valueOf(declaration.inner[0]);
+    }
+
     function walk(node, ancestors) {
         const parent = ancestors.at(-1);
         if (node.kind === 'FunctionDecl' && node.name === 'main' && node.inner?.some((n) => n.kind === 'CompoundStmt')) {
@@ -391,45 +663,20 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
         // A cast in the source (static_cast) holds its conversion as an
         // implicit one: that one is written, not inserted.
         const written = /^(CXXStaticCast|CStyleCast|CXXFunctionalCast)Expr$/.test(parent?.kind);
-        if (node.kind === 'ImplicitCastExpr' && !silent.has(node.castKind) && !written) {
+        if (node.kind === 'ImplicitCastExpr' && !silent.has(node.castKind) && !noise.has(node.castKind) && !written) {
             const from = node.inner[0];
-            const begin = offsetOf(from.range.begin);
-            const operand = withoutSilentCasts(from);
-            const fromCanonical = canonicalOf(operand.type);
-            const toCanonical = canonicalOf(node.type);
+            const { operand, by } = sourceOf(node);
             const context = contextOf(ancestors, node);
             // The common type of an operator's operands is named as the
             // other operand names it, where that one keeps its type.
-            let to = node.type.qualType;
+            let toName = shownType(node.type);
             if (context.kind === 'arithmetic' && parent?.inner?.length === 2) {
                 const other = parent.inner.find((e) => e !== node && withoutParens(e) !== node);
-                if (other && canonicalOf(withoutSilentCasts(other).type) === toCanonical) to = typeOf(other);
+                if (other && canonicalOf(withoutSilentCasts(other).type) === canonicalOf(node.type)) toName = typeOf(other);
             }
-            const before = valueOf(from);
-            const after = before && convert(before, toCanonical, longBits);
-            const [fromType, toType] = [integerType(fromCanonical, longBits), integerType(toCanonical, longBits)];
-            const [fromRange, toRange] = [fromType, toType].map((type) => type && rangeOf(type));
-            const fits = Boolean(fromRange && toRange && fromRange[0] >= toRange[0] && fromRange[1] <= toRange[1]);
-            conversions.push({
-                line: lineOf(begin),
-                column: columnOf(begin),
-                text: textOf(from.range),
-                from: typeOf(operand),
-                to,
-                toCanonical,
-                castKind: node.castKind,
-                category: categoryOf(node.castKind, fromCanonical, toCanonical, longBits),
-                context,
-                promotion: context.kind === 'variadic',
-                target: context.kind === 'initialization' ? context.variable : undefined,
-                variable: operand.kind === 'DeclRefExpr' ? operand.referencedDecl.name : undefined,
-                literal: literalTextOf(operand),
-                toType,
-                fits,
-                before,
-                after,
-            });
+            addConversion({ at: from, operand, to: node.type, toName, castKind: node.castKind, context, before: valueOf(from), by });
         }
+        if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
