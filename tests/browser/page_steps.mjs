@@ -49,13 +49,18 @@ export async function openPressed(browser, { page, programs, width, height, sche
 }
 
 // No violation that axe-core finds, at 1000 px light and at 360 px dark, with
-// <programs> run; names in table cells wrap between words; each button's
+// <programs> run, and again with a printed line tied to its source; names in table cells wrap between words; each button's
 // border shows against the page (3:1), which axe does not weigh.
 export async function checkAccessible(browser, options, axeCore) {
     for (const [width, scheme] of [[1000, 'light'], [360, 'dark']]) {
         const { tab, other } = await openPressed(browser, { ...options, width, height: 800, scheme });
         try {
             assert.deepEqual(await axeViolations(tab, axeCore), [], `${width} px, ${scheme}`);
+            // A printed line tied to its source lines lights them, line numbers and all.
+            await tab.focus('pre.expected .out');
+            await tab.keyboard.press('Enter');
+            assert.ok(await tab.$eval('.code .tied a.ln', (ln) => ln !== null), 'a line number is lit');
+            assert.deepEqual(await axeViolations(tab, axeCore), [], `${width} px, ${scheme}, a printed line tied`);
             const broken = await tab.$$eval('td code', (names) =>
                 names.filter((c) => !c.textContent.includes(' ') && c.getClientRects().length > 1).map((c) => c.textContent));
             assert.deepEqual(broken, [], `${width} px: names broken inside a word`);
