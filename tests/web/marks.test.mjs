@@ -188,3 +188,22 @@ test('no tie where main branches or loops before it prints: a line is never tied
     // Output that the formats could not have printed is not tied.
     assert.deepEqual(tieOutput(straight, 'A\nB\n').map((l) => l.prints.length), [0, 0]);
 });
+
+// clang writes a literal back with escapes of its own, not JSON's: each
+// format is read into the text printf is given, and its line tied.
+const formats = [
+    ['accented letters, as UTF-8 bytes', '"perchè\\n"', 'perchè\n'],
+    ['the escapes that JSON lacks', '"\\a\\033[1m\\v|\\t\\\\\\"\'\\?\\n"', '\x07\x1b[1m\x0b|\t\\"\'?\n'],
+    ['a character beyond 16 bits', '"😀 %d\\n", 1', '😀 %d\n'],
+    ['a NUL, where printf stops', '"prima\\0dopo\\n"', 'prima'],
+    ['literals joined, and u8', 'u8"è" "\\x41" "1\\n"', 'èA1\n'],
+    ['a byte that is no UTF-8, as a decoder reads it', '"\\x80\\n"', '\ufffd\n'],
+];
+test('each format is the text printf reads, whatever the literal\'s escapes', () => {
+    for (const [name, literal, format] of formats) {
+        const program = read('format', `#include <cstdio>\nint main() {\n    std::printf(${literal});\n}\n`);
+        assert.deepEqual(program.prints.map((p) => p.format), [format], name);
+    }
+    const program = read('perche', '#include <cstdio>\nint main() {\n    std::printf("perchè\\n");\n}\n');
+    assert.deepEqual(tieOutput(program, 'perchè\n').map((l) => l.prints.map((p) => p.line)), [[3]]);
+});

@@ -7,6 +7,8 @@
 // Positions are the AST's byte offsets, turned into lines and columns of the
 // source text.
 
+import { stringOf } from './string_literal.mjs';
+
 // What to ask clang for: the AST of the whole file as JSON, after the build's
 // own flags. The headers' declarations come with it; declarationsOf() keeps
 // the file's own.
@@ -94,7 +96,7 @@ function variablesIn(node, names = []) {
 
 function stringIn(node) {
     if (node.kind === 'StringLiteral') {
-        return JSON.parse(node.value);
+        return stringOf(node.value);
     }
     for (const child of node.inner ?? []) {
         const found = stringIn(child);
@@ -383,7 +385,8 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
             const args = node.inner.slice(1);
             prints.push({
                 line: lineOf(offsetOf(node.range.begin)),
-                format: stringIn(args[0]) ?? '',
+                // printf reads its format up to the first NUL.
+                format: (stringIn(args[0]) ?? '').split('\0')[0],
                 args: args.slice(callee.fixed).map((arg) => variablesIn(arg)),
                 node,
             });
