@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { dumpDeclarations } from '../../web/model/clang_ast.mjs';
+import { dumpDeclarations, longBitsOf } from '../../web/model/clang_ast.mjs';
 import { readProgram } from '../../web/model/program.mjs';
 import { noteOf } from '../../web/model/notes.mjs';
 import { programView, tieOutput } from '../../web/model/program_view.mjs';
@@ -15,11 +15,11 @@ const [programs, work, compiler, ...flags] = process.argv.slice(2);
 const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
 mkdirSync(work, { recursive: true });
 
-// A source as clang reads it.
-function read(name, source) {
+// A source as clang reads it, with the flags given or others.
+function read(name, source, readFlags = flags) {
     const file = join(work, `${name}.cpp`);
     writeFileSync(file, source);
-    return readProgram(dumpDeclarations(compiler, [...flags, file]), source);
+    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBitsOf(compiler, readFlags) });
 }
 
 // The program with `from` replaced by `to`, as clang reads it.
@@ -206,4 +206,16 @@ test('each format is the text printf reads, whatever the literal\'s escapes', ()
     }
     const program = read('perche', '#include <cstdio>\nint main() {\n    std::printf("perchè\\n");\n}\n');
     assert.deepEqual(tieOutput(program, 'perchè\n').map((l) => l.prints.map((p) => p.line)), [[3]]);
+});
+
+test('long is as wide as where the AST was made: a value that fits in 64 bits stays there', () => {
+    const source = '#include <cstdint>\nint main() {\n    std::int64_t grande = 3000000000LL;\n    long l = 3000000000L;\n    return grande == l;\n}\n';
+    const constants = (program) => program.declarations.map((d) => [d.name, d.constant?.number]);
+    // On this leg's target, wasm32, long is 32 bits: 3000000000L is a long long, and l wraps.
+    assert.deepEqual(constants(read('long', source)), [['grande', 3000000000], ['l', -1294967296]]);
+    // On the host, x86-64 Linux, long and std::int64_t are 64 bits.
+    const host = flags.filter((flag) => !/^--(target|sysroot)=/.test(flag));
+    if (longBitsOf(compiler, host) === 64) {
+        assert.deepEqual(constants(read('long', source, host)), [['grande', 3000000000], ['l', 3000000000]]);
+    }
 });

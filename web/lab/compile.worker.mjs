@@ -16,6 +16,10 @@ import { astFlags, declarationsOf } from '../model/program.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 
+// The bits of long where this clang compiles: it is built for wasm32-wasi
+// alone, where long is 32 bits, as its __SIZEOF_LONG__ says.
+const longBits = 32;
+
 function counting(body, onChunk) {
     return body.pipeThrough(
         new TransformStream({
@@ -314,7 +318,7 @@ async function build({ id, file, source, flags, cache }) {
         declarations = main ? [main] : null;
         mainOnly = true;
     }
-    postMessage({ type: 'marks', id, declarations, mainOnly });
+    postMessage({ type: 'marks', id, declarations, mainOnly, longBits });
 }
 
 onmessage = ({ data }) => {

@@ -513,7 +513,7 @@ function finish(summary) {
     if (summary) build.summary = summary;
     if (build.declarations === undefined || !build.summary) return;
     if (build.printed !== undefined && build.declarations) {
-        view.marks = { program: readProgram(build.declarations, build.source), printed: build.printed, mainOnly: build.mainOnly, file: build.file };
+        view.marks = { program: readProgram(build.declarations, build.source, { longBits: build.longBits }), printed: build.printed, mainOnly: build.mainOnly, file: build.file };
         showResult();
         showMarks();
     }
@@ -526,9 +526,10 @@ function finish(summary) {
     build = null;
 }
 
-function marked({ declarations, mainOnly }) {
+function marked({ declarations, mainOnly, longBits }) {
     build.declarations = declarations;
     build.mainOnly = mainOnly;
+    build.longBits = longBits;
     finish();
 }
 

@@ -117,8 +117,8 @@ function calleeOf(call) {
 }
 
 // Integer types by their canonical names, with their width and sign, on the
-// target the page and the lab run (wasm32: long is 32 bits, as on 64-bit
-// Windows; it is 64 on 64-bit Linux).
+// target the AST was made for (long: 32 bits on wasm32 and 64-bit Windows,
+// 64 on 64-bit Linux).
 function integerType(canonical, longBits) {
     const t = canonical.replace(/\b(const|volatile)\b/g, '').trim();
     const widths = {
@@ -226,7 +226,11 @@ function categoryOf(castKind, fromCanonical, toCanonical, longBits) {
     }
 }
 
-export function readProgram(decls, source, { longBits = 32 } = {}) {
+// longBits is the width of long where the AST was made (clang_ast.mjs asks
+// the compiler): never assumed, as a value that wraps in 32 bits and not in
+// 64 would be told wrong.
+export function readProgram(decls, source, { longBits } = {}) {
+    if (longBits !== 32 && longBits !== 64) throw new Error(`the width of long is ${longBits}, not 32 or 64`);
     // TextEncoder, not node's Buffer, so that a browser can read an AST too.
     const bytes = new TextEncoder().encode(source);
     const decode = (from, to) => new TextDecoder().decode(bytes.subarray(from, to));
