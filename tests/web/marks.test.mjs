@@ -16,10 +16,13 @@ const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.
 mkdirSync(work, { recursive: true });
 
 // A source as clang reads it, with the flags given or others.
+const longBits = new Map();
 function read(name, source, readFlags = flags) {
     const file = join(work, `${name}.cpp`);
     writeFileSync(file, source);
-    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBitsOf(compiler, readFlags) });
+    const key = readFlags.join(' ');
+    if (!longBits.has(key)) longBits.set(key, longBitsOf(compiler, readFlags));
+    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBits.get(key) });
 }
 
 // The program with `from` replaced by `to`, as clang reads it.
