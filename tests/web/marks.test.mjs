@@ -222,3 +222,17 @@ test('long is as wide as where the AST was made: a value that fits in 64 bits st
         assert.deepEqual(constants(read('long', source, host)), [['grande', 3000000000], ['l', 3000000000]]);
     }
 });
+
+test('output that many %s could print is matched at once, not backtracked through', () => {
+    const program = read('strings', '#include <cstdio>\nint main() {\n    const char* s = "";\n' +
+        '    std::printf("%s %s %s %s %s %s!\\n", s, s, s, s, s, s);\n}\n');
+    const output = `${'a b '.repeat(75)}\n`;
+    const started = performance.now();
+    // The line ends without the format's "!": no tie, found in well under a second.
+    assert.deepEqual(tieOutput(program, output).map((l) => l.prints.length), [0]);
+    const tied = tieOutput(program, `${'a b '.repeat(75)}!\n`);
+    assert.ok(performance.now() - started < 500, `${performance.now() - started} ms`);
+    // The values a RegExp's lazy groups give: each %s as short as it can be.
+    const values = tied[0].parts.filter((part) => 'value' in part).map((part) => part.value);
+    assert.deepEqual(values, ['a', 'b', 'a', 'b', 'a', `b ${'a b '.repeat(72)}`]);
+});
