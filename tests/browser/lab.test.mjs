@@ -279,6 +279,44 @@ test('a student\'s own programs run as in a terminal', async (t) => {
     await fill('#arguments', '');
 });
 
+// Where the notes cannot be made, the run's output stays, the lab says why
+// in the notes' place, and Build works again.
+const notesSaid = () => tab.evaluate(() => document.querySelector('#marks .note')?.textContent ?? null);
+const buildEnabled = () => tab.$eval('#build', (button) => !button.disabled);
+
+test('a format with accented letters prints them, tied to its line', async () => {
+    await fresh();
+    await typeProgram('#include <cstdio>\nint main() {\nstd::printf("perchè\\n");\n}\n');
+    const result = await buildAndRun();
+    assert.equal(result.stdout, 'perchè\n');
+    assert.deepEqual(result.notes, []);
+    assert.equal(await notesSaid(), null);
+    assert.equal(await tab.$eval('#result pre.stdout .out', (line) => line.dataset.ties), 'lab-L3');
+    assert.equal(await buildEnabled(), true);
+});
+
+test('a program whose AST is too large for the notes still runs, and says so', async () => {
+    if (reopens) {
+        await open();
+        await steps.ready();
+    }
+    await fresh();
+    // 4096 statements, each an AST of a few KB: well past the lab's 8 MB.
+    const doubling = Array.from({ length: 11 }, (_, i) => `#define D${i + 1}(s) D${i}(s) D${i}(s)\n`).join('');
+    await typeProgram(`#include <cstdio>\n#define D0(s) s s\n${doubling}int main() {\nint x = 0;\nD11(x += 1;)\n` +
+        'std::printf("%d\\n", x);\n}\n');
+    const result = await buildAndRun();
+    assert.equal(result.stdout, '4096\n');
+    assert.deepEqual(result.marks, {});
+    assert.match(await notesSaid(), /^This program gets no notes on its conversions: clang's view of it is larger than the 8 MB the lab reads\./);
+    assert.equal(await buildEnabled(), true);
+    // clang, stopped as it wrote, builds the next program as ever.
+    await fresh();
+    const next = await buildAndRun();
+    assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
+    assert.notEqual(next.marks[lineOf('senzasegno = trecento;')], '');
+});
+
 test('the time limit counts the program\'s run, not the time before it starts', async () => {
     await fresh();
     // A browser slow to start the program, as one that compiles its module

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { dumpDeclarations } from '../../web/model/clang_ast.mjs';
+import { dumpDeclarations, longBitsOf } from '../../web/model/clang_ast.mjs';
 import { readProgram } from '../../web/model/program.mjs';
 import { noteOf } from '../../web/model/notes.mjs';
 import { programView, tieOutput } from '../../web/model/program_view.mjs';
@@ -15,11 +15,14 @@ const [programs, work, compiler, ...flags] = process.argv.slice(2);
 const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
 mkdirSync(work, { recursive: true });
 
-// A source as clang reads it.
-function read(name, source) {
+// A source as clang reads it, with the flags given or others.
+const longBits = new Map();
+function read(name, source, readFlags = flags) {
     const file = join(work, `${name}.cpp`);
     writeFileSync(file, source);
-    return readProgram(dumpDeclarations(compiler, [...flags, file]), source);
+    const key = readFlags.join(' ');
+    if (!longBits.has(key)) longBits.set(key, longBitsOf(compiler, readFlags));
+    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBits.get(key) });
 }
 
 // The program with `from` replaced by `to`, as clang reads it.
@@ -307,4 +310,49 @@ test('no tie where main branches or loops before it prints: a line is never tied
     assert.deepEqual(tieOutput(straight, 'A\n').map((l) => l.prints.length), [1]);
     // Output that the formats could not have printed is not tied.
     assert.deepEqual(tieOutput(straight, 'A\nB\n').map((l) => l.prints.length), [0, 0]);
+});
+
+// clang writes a literal back with escapes of its own, not JSON's: each
+// format is read into the text printf is given, and its line tied.
+const formats = [
+    ['accented letters, as UTF-8 bytes', '"perchè\\n"', 'perchè\n'],
+    ['the escapes that JSON lacks', '"\\a\\033[1m\\v|\\t\\\\\\"\'\\?\\n"', '\x07\x1b[1m\x0b|\t\\"\'?\n'],
+    ['a character beyond 16 bits', '"😀 %d\\n", 1', '😀 %d\n'],
+    ['a NUL, where printf stops', '"prima\\0dopo\\n"', 'prima'],
+    ['literals joined, and u8', 'u8"è" "\\x41" "1\\n"', 'èA1\n'],
+    ['a byte that is no UTF-8, as a decoder reads it', '"\\x80\\n"', '\ufffd\n'],
+];
+test('each format is the text printf reads, whatever the literal\'s escapes', () => {
+    for (const [name, literal, format] of formats) {
+        const program = read('format', `#include <cstdio>\nint main() {\n    std::printf(${literal});\n}\n`);
+        assert.deepEqual(program.prints.map((p) => p.format), [format], name);
+    }
+    const program = read('perche', '#include <cstdio>\nint main() {\n    std::printf("perchè\\n");\n}\n');
+    assert.deepEqual(tieOutput(program, 'perchè\n').map((l) => l.prints.map((p) => p.line)), [[3]]);
+});
+
+test('long is as wide as where the AST was made: a value that fits in 64 bits stays there', () => {
+    const source = '#include <cstdint>\nint main() {\n    std::int64_t grande = 3000000000LL;\n    long l = 3000000000L;\n    return grande == l;\n}\n';
+    const constants = (program) => program.declarations.map((d) => [d.name, d.constant?.number]);
+    // On this leg's target, wasm32, long is 32 bits: 3000000000L is a long long, and l wraps.
+    assert.deepEqual(constants(read('long', source)), [['grande', 3000000000], ['l', -1294967296]]);
+    // On the host, x86-64 Linux, long and std::int64_t are 64 bits.
+    const host = flags.filter((flag) => !/^--(target|sysroot)=/.test(flag));
+    if (longBitsOf(compiler, host) === 64) {
+        assert.deepEqual(constants(read('long', source, host)), [['grande', 3000000000], ['l', 3000000000]]);
+    }
+});
+
+test('output that many %s could print is matched at once, not backtracked through', () => {
+    const program = read('strings', '#include <cstdio>\nint main() {\n    const char* s = "";\n' +
+        '    std::printf("%s %s %s %s %s %s!\\n", s, s, s, s, s, s);\n}\n');
+    const output = `${'a b '.repeat(75)}\n`;
+    const started = performance.now();
+    // The line ends without the format's "!": no tie, found in well under a second.
+    assert.deepEqual(tieOutput(program, output).map((l) => l.prints.length), [0]);
+    const tied = tieOutput(program, `${'a b '.repeat(75)}!\n`);
+    assert.ok(performance.now() - started < 500, `${performance.now() - started} ms`);
+    // The values a RegExp's lazy groups give: each %s as short as it can be.
+    const values = tied[0].parts.filter((part) => 'value' in part).map((part) => part.value);
+    assert.deepEqual(values, ['a', 'b', 'a', 'b', 'a', `b ${'a b '.repeat(72)}`]);
 });

@@ -16,6 +16,10 @@ import { astFlags, declarationsOf } from '../model/program.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 
+// The bits of long where this clang compiles: it is built for wasm32-wasi
+// alone, where long is 32 bits, as its __SIZEOF_LONG__ says.
+const longBits = 32;
+
 function counting(body, onChunk) {
     return body.pipeThrough(
         new TransformStream({
@@ -137,10 +141,26 @@ async function loadCompiler(cacheName) {
     };
 }
 
+// The most of clang's AST, as JSON, that the notes are made from. The
+// lesson's programs give 16 to 50 KB, about 1.5 KB a line, so 8 MB is
+// thousands of lines; a few macros that each double a line give hundreds of
+// MB, which would take the worker's memory to parse and the page's to show.
+const astLimit = 8_000_000;
+
 const decoder = new TextDecoder();
-function collector() {
+// What clang writes, up to <limit> bytes. Past it, the sink throws, which
+// stops clang at once (each run is a new instance of its module): it would
+// take minutes to write out hundreds of MB that are not read.
+function collector(limit = Infinity) {
     const chunks = [];
-    const sink = (bytes) => bytes && chunks.push(bytes.slice());
+    let size = 0;
+    const sink = (bytes) => {
+        if (!bytes) return;
+        size += bytes.length;
+        if (size > limit) throw new RangeError(`clang wrote more than ${limit} bytes`);
+        chunks.push(bytes.slice());
+    };
+    const over = () => size > limit;
     const text = () => {
         const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
         let at = 0;
@@ -150,12 +170,13 @@ function collector() {
         }
         return decoder.decode(all);
     };
-    return { sink, text };
+    return { sink, text, over };
 }
 
-// Runs clang; resolves to its exit status, its files and what it wrote.
-async function clang(compiler, args, files) {
-    const stdout = collector();
+// Runs clang; resolves to its exit status, its files and what it wrote;
+// past <outputLimit> bytes of output, to a status and an output of null.
+async function clang(compiler, args, files, outputLimit = Infinity) {
+    const stdout = collector(outputLimit);
     const stderr = collector();
     try {
         const out = await compiler.runClang(['clang++', ...args], files, {
@@ -163,8 +184,9 @@ async function clang(compiler, args, files) {
             stderr: stderr.sink,
             decodeASCII: false,
         });
-        return { status: 0, files: out, stdout: stdout.text(), stderr: stderr.text() };
+        return { status: 0, files: out, stdout: stdout.over() ? null : stdout.text(), stderr: stderr.text() };
     } catch (error) {
+        if (stdout.over()) return { status: null, files: {}, stdout: null, stderr: stderr.text() };
         if (typeof error.code !== 'number') throw error;
         return { status: error.code, files: error.files ?? {}, stdout: stdout.text(), stderr: stderr.text() };
     }
@@ -297,24 +319,30 @@ async function build({ id, file, source, flags, cache }) {
         },
         module ? [module.buffer] : [],
     );
-    // The marks come after: the program runs, in a worker of its own,
-    // meanwhile. With the headers precompiled, the AST holds the file's own
-    // declarations alone. A preamble that could not be precompiled leaves
-    // the AST of main alone, which clang's filter keeps small.
-    let declarations = null;
-    let mainOnly = false;
-    if (built.status === 0 && preamble) {
-        const ast = await clang(compiler, [...flags, ...pch, ...astFlags, file], files);
-        declarations = ast.status === 0 ? declarationsOf(JSON.parse(ast.stdout), file) : null;
-    } else if (built.status === 0) {
-        const ast = await clang(compiler, [...flags, ...astFlags, '-Xclang', '-ast-dump-filter=main', file], files);
-        const main = ast.status === 0 &&
-            ast.stdout.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text))
-                .find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
-        declarations = main ? [main] : null;
-        mainOnly = true;
+    // The notes come after: the program runs, in a worker of its own,
+    // meanwhile. Whatever becomes of them, the build and its run stand.
+    let notes;
+    try {
+        notes = built.status === 0 ? await notesOf(compiler, flags, file, pch, files, preamble) : { declarations: null };
+    } catch {
+        notes = { declarations: null, failed: 'notesFailed' };
     }
-    postMessage({ type: 'marks', id, declarations, mainOnly });
+    postMessage({ type: 'marks', id, mainOnly: false, ...notes, longBits });
+}
+
+// The declarations the notes are made from: { declarations, mainOnly }, or
+// { failed } with why there are none. With the headers precompiled, the AST
+// holds the file's own declarations alone. A preamble that could not be
+// precompiled leaves the AST of main alone, which clang's filter keeps small.
+async function notesOf(compiler, flags, file, pch, files, preamble) {
+    const args = preamble ? [...flags, ...pch, ...astFlags, file] : [...flags, ...astFlags, '-Xclang', '-ast-dump-filter=main', file];
+    const ast = await clang(compiler, args, files, astLimit);
+    if (ast.stdout === null) return { declarations: null, failed: 'notesTooLarge', limit: astLimit };
+    if (ast.status !== 0) return { declarations: null, failed: 'notesFailed' };
+    if (preamble) return { declarations: declarationsOf(JSON.parse(ast.stdout), file) };
+    const main = ast.stdout.split(/(?<=\n})\n(?={)/).map((text) => JSON.parse(text))
+        .find((o) => o.kind === 'FunctionDecl' && o.name === 'main' && o.inner);
+    return { declarations: main ? [main] : null, mainOnly: true };
 }
 
 onmessage = ({ data }) => {

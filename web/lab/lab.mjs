@@ -289,6 +289,8 @@ compiler.onmessage = ({ data }) => {
         say('couldNotLoad', { error: data.error });
     } else if (build?.id === data.id) {
         if (data.type === 'marks') marked(data);
+        // A failure once the build is reported is the notes' alone: the run goes on.
+        else if (data.type === 'failed' && build.reported) marked({ declarations: null, failed: 'notesFailed' });
         else built(data);
     }
 };
@@ -356,7 +358,12 @@ function showResult() {
         out.setAttribute('role', 'region');
         out.setAttribute('aria-label', text('output'));
         const marks = view.marks;
-        if (marks?.program) out.firstChild.innerHTML = printedLines('lab', marks.program, printed, () => undefined, words);
+        if (marks?.program) {
+            // Untied where the ties cannot be made; showMarks() says so.
+            try {
+                out.firstChild.innerHTML = printedLines('lab', marks.program, printed, () => undefined, words);
+            } catch {}
+        }
         shown.push(element('p', 'label', words.page.printed), out);
         if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
         if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
@@ -382,17 +389,26 @@ function showResult() {
 // printed lines in the output box.
 function showMarks() {
     const m = view.marks;
-    if (!m?.program) {
+    if (!m?.program && !m?.failed) {
         $('#marks').replaceChildren();
         $('#marks').removeAttribute('aria-labelledby');
         return;
     }
+    const heading = `<h2 id="marks-heading">${escape(text('marksHeading', { file: m.file }))}</h2>`;
+    const failed = (key) => `${heading}<p class="note">${escape(text(key, { limit: megabytes(m.limit ?? 0) }))}</p>`;
     $('#marks').setAttribute('aria-labelledby', 'marks-heading');
-    $('#marks').innerHTML =
-        `<h2 id="marks-heading">${escape(text('marksHeading', { file: m.file }))}</h2>` +
-        `<p>${escape(text('marksIntro'))}</p>` +
-        (m.mainOnly ? `<p class="note">${escape(text('mainOnly'))}</p>` : '') +
-        sourceView('lab', m.file, m.program, m.printed, words);
+    if (m.failed) {
+        $('#marks').innerHTML = failed(m.failed);
+        return;
+    }
+    try {
+        $('#marks').innerHTML = heading + `<p>${escape(text('marksIntro'))}</p>` +
+            (m.mainOnly ? `<p class="note">${escape(text('mainOnly'))}</p>` : '') +
+            sourceView('lab', m.file, m.program, m.printed, words);
+    } catch {
+        $('#marks').innerHTML = failed('notesFailed');
+        return;
+    }
     const label = $('#marks .source .label a');
     label?.replaceWith(element('span', '', label.textContent));
 }
@@ -512,8 +528,8 @@ navigator.serviceWorker?.addEventListener('controllerchange', () => {
 function finish(summary) {
     if (summary) build.summary = summary;
     if (build.declarations === undefined || !build.summary) return;
-    if (build.printed !== undefined && build.declarations) {
-        view.marks = { program: readProgram(build.declarations, build.source), printed: build.printed, mainOnly: build.mainOnly, file: build.file };
+    if (build.printed !== undefined && (build.declarations || build.notesFailed)) {
+        view.marks = notesOf(build);
         showResult();
         showMarks();
     }
@@ -526,15 +542,30 @@ function finish(summary) {
     build = null;
 }
 
-function marked({ declarations, mainOnly }) {
+// The notes of a build, or why there are none: a fault of the model's
+// costs the notes alone, never the run's output nor the Build button.
+function notesOf({ declarations, source, printed, mainOnly, file, longBits, notesFailed, astLimit }) {
+    if (notesFailed) return { failed: notesFailed, file, limit: astLimit };
+    try {
+        return { program: readProgram(declarations, source, { longBits }), printed, mainOnly, file };
+    } catch {
+        return { failed: 'notesFailed', file };
+    }
+}
+
+function marked({ declarations, mainOnly, longBits, failed, limit }) {
     build.declarations = declarations;
     build.mainOnly = mainOnly;
+    build.longBits = longBits;
+    build.notesFailed = failed;
+    build.astLimit = limit;
     finish();
 }
 
 // What a build gives takes the place of all that the one before gave: its
 // messages, output, notes and verdict.
 function built(data) {
+    if (data.type !== 'failed') build.reported = true;
     view.marks = null;
     view.verdict = null;
     showMarks();

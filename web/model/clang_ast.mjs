@@ -1,6 +1,7 @@
 // Writes what clang's own view of a program holds of the program's file, its
-// declarations in the AST as JSON, for the page and the checks to read the
-// conversions and the prints from:
+// declarations in the AST as JSON, and the width of long on the target the
+// AST was made for, for the page and the checks to read the conversions and
+// the prints from:
 //   node clang_ast.mjs <out.json> <clang++> [<flag>...] <source.cpp>
 // The flags are the build's (standard, target, sysroot), so that the AST is
 // the one the module the page runs was compiled from.
@@ -16,7 +17,22 @@ export function dumpDeclarations(compiler, args) {
     return declarationsOf(JSON.parse(dump), args.at(-1));
 }
 
+// The bits of long where the same clang with the same flags compiles: 64 on
+// x86-64 Linux, 32 on wasm32 and 64-bit Windows. The AST names the type, not
+// its width, so the compiler's own macro tells it.
+export function longBitsOf(compiler, flags) {
+    const macros = execFileSync(compiler, [...flags, '-dM', '-E', '-x', 'c++', '-'], { encoding: 'utf8', input: '' });
+    const bytes = macros.match(/^#define __SIZEOF_LONG__ (\d+)$/m)?.[1];
+    if (!bytes) throw new Error(`${compiler} does not say the size of long (__SIZEOF_LONG__)`);
+    return Number(bytes) * 8;
+}
+
+// What readProgram() reads of a source: { declarations, longBits }.
+export function dumpProgram(compiler, args) {
+    return { declarations: dumpDeclarations(compiler, args), longBits: longBitsOf(compiler, args.slice(0, -1)) };
+}
+
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
     const [out, compiler, ...args] = process.argv.slice(2);
-    writeFileSync(out, JSON.stringify(dumpDeclarations(compiler, args)));
+    writeFileSync(out, JSON.stringify(dumpProgram(compiler, args)));
 }

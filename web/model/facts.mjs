@@ -7,13 +7,14 @@
 // that reads them.
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { dumpDeclarations } from './clang_ast.mjs';
+import { dumpProgram } from './clang_ast.mjs';
 import { readProgram } from './program.mjs';
 
 function load(source, expected, compiler, flags) {
     const text = readFileSync(source, 'utf8');
+    const { declarations, longBits } = dumpProgram(compiler, [...flags, source]);
     return {
-        model: readProgram(dumpDeclarations(compiler, [...flags, source]), text),
+        model: readProgram(declarations, text, { longBits }),
         output: existsSync(expected) ? readFileSync(expected, 'utf8') : '',
     };
 }

@@ -7,6 +7,8 @@
 // Positions are the AST's byte offsets, turned into lines and columns of the
 // source text.
 
+import { stringOf } from './string_literal.mjs';
+
 // What to ask clang for: the AST of the whole file as JSON, after the build's
 // own flags. The headers' declarations come with it; declarationsOf() keeps
 // the file's own.
@@ -122,7 +124,7 @@ function variablesIn(node, names = []) {
 
 function stringIn(node) {
     if (node.kind === 'StringLiteral') {
-        return JSON.parse(node.value);
+        return stringOf(node.value);
     }
     for (const child of node.inner ?? []) {
         const found = stringIn(child);
@@ -143,8 +145,8 @@ function calleeOf(call) {
 }
 
 // Integer types by their canonical names, with their width and sign, on the
-// target the page and the lab run (wasm32: long is 32 bits, as on 64-bit
-// Windows; it is 64 on 64-bit Linux).
+// target the AST was made for (long: 32 bits on wasm32 and 64-bit Windows,
+// 64 on 64-bit Linux).
 function integerType(canonical, longBits) {
     const t = canonical.replace(/\b(const|volatile)\b/g, '').trim();
     const widths = {
@@ -368,7 +370,11 @@ function categoryOf(castKind, fromCanonical, toCanonical, promotions) {
     }
 }
 
-export function readProgram(decls, source, { longBits = 32 } = {}) {
+// longBits is the width of long where the AST was made (clang_ast.mjs asks
+// the compiler): never assumed, as a value that wraps in 32 bits and not in
+// 64 would be told wrong.
+export function readProgram(decls, source, { longBits } = {}) {
+    if (longBits !== 32 && longBits !== 64) throw new Error(`the width of long is ${longBits}, not 32 or 64`);
     // TextEncoder, not node's Buffer, so that a browser can read an AST too.
     const bytes = new TextEncoder().encode(source);
     const decode = (from, to) => new TextDecoder().decode(bytes.subarray(from, to));
@@ -655,7 +661,8 @@ export function readProgram(decls, source, { longBits = 32 } = {}) {
             const args = node.inner.slice(1);
             prints.push({
                 line: lineOf(offsetOf(node.range.begin)),
-                format: stringIn(args[0]) ?? '',
+                // printf reads its format up to the first NUL.
+                format: (stringIn(args[0]) ?? '').split('\0')[0],
                 args: args.slice(callee.fixed).map((arg) => variablesIn(arg)),
                 node,
             });

@@ -5,6 +5,7 @@
 // program.mjs sees it (the notes' words are notes.mjs') and from what the
 // program prints.
 
+import { matchPieces, piecesOf } from './format_match.mjs';
 import { noteOf } from './notes.mjs';
 
 // Each view takes the words it says in its language, web/words/<code>.json
@@ -15,21 +16,6 @@ const fill = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => 
 export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
-// printf's format as a pattern for what it prints: one group a conversion.
-function formatPattern(format) {
-    const conversion = /%[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|j|z|t|L)?([diouxXcsfFeEgGp%])/g;
-    const values = { c: '([\\s\\S])', s: '(.*?)', f: '(-?(?:\\d+\\.\\d*|inf|nan))', F: '(-?(?:\\d+\\.\\d*|INF|NAN))' };
-    const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-    let pattern = '';
-    let at = 0;
-    for (const m of format.matchAll(conversion)) {
-        pattern += literal(format.slice(at, m.index));
-        pattern += m[1] === '%' ? '%' : (values[m[1]] ?? '(-?[0-9A-Za-z.+-]+)');
-        at = m.index + m[0].length;
-    }
-    return pattern + literal(format.slice(at));
-}
-
 // Ties each printed line to the prints that wrote it and splits it into the
 // format's own text and the values it printed. Only where the model found
 // the prints in the order they run (program.mjs), and the whole output is
@@ -39,8 +25,7 @@ export function tieOutput(program, output) {
     const lines = output.split('\n');
     if (output.endsWith('\n')) lines.pop();
     const printed = lines.map((text) => ({ text, prints: [], parts: [{ text }] }));
-    const whole = new RegExp(`^${program.prints.map((p) => formatPattern(p.format)).join('')}$`);
-    if (program.prints.length === 0 || !whole.test(output)) return printed;
+    if (program.prints.length === 0 || !matchPieces(piecesOf(program.prints.map((p) => p.format)), output)) return printed;
     let at = 0;
     for (const print of program.prints) {
         const pieces = print.format.split('\n');
@@ -48,8 +33,8 @@ export function tieOutput(program, output) {
             if ((piece !== '' || i < pieces.length - 1) && printed[at + i]) printed[at + i].prints.push(print);
         });
         if (pieces.length <= 2 && printed[at]) {
-            const match = printed[at].text.match(new RegExp(`^${formatPattern(pieces[0])}$`));
-            if (match && printed[at].prints.length === 1) printed[at].parts = splitByValues(match, print.args);
+            const values = matchPieces(piecesOf([pieces[0]]), printed[at].text);
+            if (values && printed[at].prints.length === 1) printed[at].parts = splitByValues(printed[at].text, values, print.args);
         }
         at += pieces.length - 1;
     }
@@ -58,10 +43,10 @@ export function tieOutput(program, output) {
 
 // A printed line as the format's own text and the values, each with the
 // variables of the argument it comes from (`of`), to name it.
-function splitByValues(match, args) {
+function splitByValues(line, values, args) {
     const parts = [];
-    let rest = match[0];
-    match.slice(1).forEach((value, i) => {
+    let rest = line;
+    values.forEach((value, i) => {
         const at = rest.indexOf(value);
         if (at > 0) parts.push({ text: rest.slice(0, at) });
         parts.push({ value, of: (args[i] ?? []).join(', ') });

@@ -43,7 +43,10 @@ function scriptHashes(html) {
 }
 const fillIn = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
 const built = new Map(manifest.programs.map((p) => [p.name, p]));
-const parsed = (p) => readProgram(JSON.parse(read(p.ast)), read(p.source));
+const parsed = (p) => {
+    const { declarations, longBits } = JSON.parse(read(p.ast));
+    return readProgram(declarations, read(p.source), { longBits });
+};
 
 // --unsafe keeps the lesson's own HTML (anchors of the words, the values'
 // spans); the text is ours, not a visitor's.
