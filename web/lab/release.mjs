@@ -36,6 +36,16 @@ async function reloadWhole() {
     location.reload();
 }
 
+// An older page's compile worker, which loaded as the newer service worker
+// dropped the older caches, may have made its own again: the page that
+// runs the release now drops every compiler's cache but its own.
+async function dropOtherCompilers(own) {
+    try {
+        const names = await caches.keys();
+        await Promise.all(names.filter((n) => n.startsWith('aritmetica-lab-compiler-') && n !== own).map((n) => caches.delete(n)));
+    } catch {}
+}
+
 // Watches the releases; `lab` is the page's lab.json. Resolves to true once
 // the page, lab.json and the service worker agree, to false where they do
 // not (the page then says so). workerSaid(release) takes the compile worker's.
@@ -66,8 +76,9 @@ export async function watchRelease(lab, { older, updated, build }) {
     return {
         agreed,
         // The compile worker's release, once it is ready; the last check.
-        workerSaid(worker) {
+        async workerSaid(worker) {
             if (worker !== release || stale) return say();
+            await dropOtherCompilers(lab.compiler.cache);
             document.documentElement.dataset.releaseState = 'agreed';
             try {
                 const last = localStorage.getItem(lastKey);
