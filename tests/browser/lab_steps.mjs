@@ -8,8 +8,10 @@ import { createServer } from 'node:http';
 import { extname, join, sep } from 'node:path';
 
 // The lab's folder as a static server gives it, on `host`, and what was
-// asked of it. Offline, the server drops every request, as a network that
-// is gone.
+// asked of it: with Last-Modified alone, no Cache-Control and no ETag, which
+// lets a browser keep a file for a while by its age. Offline, the server
+// drops every request, as a network that is gone; state.folder, changed,
+// puts another release of the lab in its place.
 export async function serve(folder, host = '127.0.0.1') {
     const types = {
         '.html': 'text/html; charset=utf-8',
@@ -20,16 +22,17 @@ export async function serve(folder, host = '127.0.0.1') {
         '.txt': 'text/plain; charset=utf-8',
     };
     const served = [];
-    const state = { offline: false };
+    const state = { offline: false, folder };
     const server = createServer((request, response) => {
         if (state.offline) {
             request.socket.destroy();
             return;
         }
-        let path = join(folder, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
-        if (path !== folder && !path.startsWith(folder + sep)) path = folder;
+        const root = state.folder;
+        let path = join(root, decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
+        if (path !== root && !path.startsWith(root + sep)) path = root;
         if (existsSync(path) && statSync(path).isDirectory()) path = join(path, 'index.html');
-        served.push(path.slice(folder.length + 1));
+        served.push(path.slice(root.length + 1));
         if (!existsSync(path)) {
             response.writeHead(404).end();
             return;

@@ -11,7 +11,10 @@
 // and Chromium takes the compiled code of the compiler's module from its
 // code cache as well. Where there is no Cache Storage (a page served over
 // plain HTTP from another computer), the browser's HTTP cache keeps the
-// packed files.
+// packed files. Every file's address names its version (the compiler's
+// folder its package's, the precompiled folder its bytes'), and the list of
+// them comes from the page's own lab.json: a new release is never given an
+// old file, nor an old page a new one.
 import { astFlags, declarationsOf } from '../model/program.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
@@ -31,7 +34,8 @@ function counting(body, onChunk) {
     );
 }
 
-const json = async (url) => (await plainFetch(url)).json();
+// This worker's release, which make_lab.mjs writes in; none where it runs unbundled.
+const release = typeof LAB_RELEASE === 'string' ? LAB_RELEASE : null;
 
 async function openCache(name) {
     try {
@@ -57,14 +61,13 @@ async function packed(url, cache) {
     return { response, downloaded: true };
 }
 
-async function loadCompiler(cacheName) {
+async function loadCompiler({ cache: cacheName, clang, precompiled }) {
     const started = performance.now();
-    const [clang, precompiled] = await Promise.all([json('clang.json'), json('precompiled.json')]);
     const cache = await openCache(cacheName);
     const base = new URL(`${clang.dir}/`, location.href);
     const files = [
         ...clang.files.map((f) => ({ ...f, url: new URL(f.name, base).href })),
-        ...precompiled.files.map((f) => ({ ...f, url: new URL(`precompiled/${f.name}`, location.href).href })),
+        ...precompiled.files.map((f) => ({ ...f, url: new URL(`${precompiled.dir}/${f.name}`, location.href).href })),
     ];
     const kept = new Map();
     if (cache) {
@@ -124,7 +127,7 @@ async function loadCompiler(cacheName) {
         WebAssembly.compileStreaming = async (source) => WebAssembly.compile(await (await source).arrayBuffer());
     }
     const { runClang } = await import(new URL('bundle.js', base).href);
-    const bytes = async (name) => new Uint8Array(await (await file(new URL(`precompiled/${name}`, location.href).href)).arrayBuffer());
+    const bytes = async (name) => new Uint8Array(await (await file(new URL(`${precompiled.dir}/${name}`, location.href).href)).arrayBuffer());
     // Fetches and compiles everything once; later builds start at once.
     const [pch, library] = await Promise.all([
         bytes(precompiled.pch.file),
@@ -286,10 +289,13 @@ async function buildOf(compiler, flags, file, source) {
 }
 
 // Loads once: the page asks as it opens, so that the compiler is often ready
-// by the first press. A failed load is tried again at the next request.
+// by the first press. A failed load is tried again at the next request, with
+// what the page described in its first.
 let loading;
+let described;
 function load(cacheName) {
-    loading ??= loadCompiler(cacheName).catch((error) => {
+    if (described?.cache !== cacheName) throw new Error(`no compiler described for ${cacheName}`);
+    loading ??= loadCompiler(described).catch((error) => {
         loading = undefined;
         throw error;
     });
@@ -349,8 +355,16 @@ onmessage = ({ data }) => {
     inTurn(async () => {
         try {
             if (data.type === 'load') {
+                // A page of another release than this worker's (a newer
+                // service worker took over as it opened) loads nothing: its
+                // files and this worker's need not go together.
+                if (release !== null && data.release !== release) {
+                    postMessage({ type: 'stale', release });
+                    return;
+                }
+                described = data.compiler;
                 const compiler = await load(data.cache);
-                postMessage({ type: 'ready', seconds: compiler.seconds, downloaded: compiler.downloaded, kept: compiler.kept });
+                postMessage({ type: 'ready', release, seconds: compiler.seconds, downloaded: compiler.downloaded, kept: compiler.kept });
                 // A first build runs the compiler's code at its slowest, before
                 // the browser optimizes it: done now, while the student reads,
                 // through the precompiled <iostream> and libc++'s streams.

@@ -13,6 +13,7 @@ import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
 import { otherChanges, unmet } from './exercise.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
+import { release, watchRelease } from './release.mjs';
 import outputView from '../runtime/output_view.js';
 import en from '../words/en.json';
 import it from '../words/it.json';
@@ -60,7 +61,9 @@ const number = (n, digits) => n.toLocaleString(words.code, { minimumFractionDigi
 const seconds = (s) => text('seconds', { n: number(s, s < 10 ? 1 : 0) });
 const megabytes = (bytes) => `${number(bytes / 1e6, 0)} MB`;
 
-const lab = await (await fetch('lab.json')).json();
+// From the server itself where no service worker gives it: release.mjs
+// compares it with this script.
+const lab = await (await fetch('lab.json', { cache: 'no-cache' })).json();
 $('.not-served')?.remove();
 
 // Every program, experiment and exercise: one place each in the editor, its
@@ -263,7 +266,9 @@ $('#file').addEventListener('change', async () => {
 // as the page opens.
 const compiler = new Worker('compile.worker.js', { type: 'module' });
 let build = null;
+let releases = null;
 compiler.onmessage = ({ data }) => {
+    if (data.type === 'ready' || data.type === 'stale') releases.workerSaid(data.release);
     if (data.type === 'progress') {
         const bar = $('#status progress');
         bar.hidden = data.done >= data.total;
@@ -294,7 +299,11 @@ compiler.onmessage = ({ data }) => {
         else built(data);
     }
 };
-compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler });
+// The compiler loads only where the page and its files are of one release.
+watchRelease(lab, { older: $('#older'), updated: $('#updated'), build: $('#build') }).then((watched) => {
+    releases = watched;
+    if (watched.agreed) compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler, compiler: lab.compiler, release });
+});
 // A browser that cannot start the compiler's worker says why.
 compiler.onerror = (event) => {
     view.result = { kind: 'unstarted', error: event.message };
@@ -515,14 +524,9 @@ await openAddress();
 
 // The lab's files, kept by a service worker for a visit without a network
 // (sw.js). Browsers offer service workers to HTTPS and to this computer
-// (localhost) only.
-navigator.serviceWorker?.register('sw.js').catch(() => {});
-let controlled = navigator.serviceWorker?.controller !== null && navigator.serviceWorker?.controller !== undefined;
-navigator.serviceWorker?.addEventListener('controllerchange', () => {
-    // A newer lab took over: this page is the older one until a reload.
-    if (controlled) $('#updated').hidden = false;
-    controlled = true;
-});
+// (localhost) only. Its script is asked of the server itself at each
+// check; release.mjs tells a page that a newer one took over.
+navigator.serviceWorker?.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
 
 // A build is done once its program has run and its marks have come.
 function finish(summary) {

@@ -31,6 +31,11 @@ const copy = (from, to) => {
     copyFileSync(from, to);
 };
 mkdirSync(out, { recursive: true });
+// The release's name stands in the page's script, the compile worker and
+// lab.json, so that the page can tell whether what it runs with is of its
+// own release (release.mjs). It is the digest of the lab's files, made with
+// this stand-in in its place, and written over it last.
+const unstamped = 'aritmetica-lab-release-unstamped';
 
 const esbuild = createRequire(join(manifest.packages, 'esbuild', 'package.json'))('esbuild');
 const bundled = await esbuild.build({
@@ -47,6 +52,7 @@ const bundled = await esbuild.build({
     // What went into the bundle, for the check that each npm package in it
     // has its license in the lab; kept beside the manifest, not served.
     metafile: true,
+    define: { LAB_RELEASE: JSON.stringify(unstamped) },
 });
 writeFileSync(join(dirname(manifestPath), 'bundle-inputs.json'), `${JSON.stringify(Object.keys(bundled.metafile.inputs).sort(), null, 1)}\n`);
 // esbuild names its inputs from the working folder.
@@ -107,17 +113,20 @@ const exercises = lesson.exercises.map((x) => {
 const precompiled = JSON.parse(read(join(out, 'precompiled.json')));
 const packed = [...clang.files, ...precompiled.files].reduce((sum, f) => sum + f.packed, 0);
 // The compiler's cache is named for what it keeps: the compiler's version
-// and what was precompiled for it.
+// and what was precompiled for it, whose folder is named for its bytes.
 const digest = (...parts) => {
     const hash = createHash('sha256');
     for (const part of parts) hash.update(part);
     return hash.digest('hex').slice(0, 16);
 };
 const compilerCache = `aritmetica-lab-compiler-${clang.version}-${digest(
-    JSON.stringify(clang), ...precompiled.files.map((f) => readFileSync(join(out, 'precompiled', `${f.name}.gz`))))}`;
+    JSON.stringify(clang), ...precompiled.files.map((f) => readFileSync(join(out, precompiled.dir, `${f.name}.gz`))))}`;
+// What the compile worker loads, from the page's own lab.json: never a
+// clang.json or precompiled.json of another release.
+const compiler = { cache: compilerCache, clang: { dir: clang.dir, files: clang.files }, precompiled };
 writeFileSync(
     join(out, 'lab.json'),
-    `${JSON.stringify({ flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, cache: { compiler: compilerCache }, page, programs, exercises }, null, 1)}\n`,
+    `${JSON.stringify({ release: unstamped, flags: manifest.flags, clang: { version: clang.version, llvm: clang.llvm, packed }, cache: { compiler: compilerCache }, compiler, page, programs, exercises }, null, 1)}\n`,
 );
 
 // The licenses: the compiler's and the libraries' texts kept in lab/licenses,
@@ -146,8 +155,13 @@ const files = readdirSync(out, { recursive: true, withFileTypes: true })
     .map((e) => join(e.parentPath ?? e.path, e.name).slice(out.length + 1).split('\\').join('/'))
     .filter((name) => !name.endsWith('.gz'))
     .sort();
-const shell = `aritmetica-lab-${digest(...files.flatMap((name) => [name, readFileSync(join(out, name))]))}`;
-const lab = { shell, compiler: compilerCache, files: ['./', ...files] };
+const release = digest(...files.flatMap((name) => [name, readFileSync(join(out, name))]));
+for (const name of ['lab.js', 'compile.worker.js', 'lab.json']) {
+    const text = readFileSync(join(out, name), 'utf8');
+    if (!text.includes(unstamped)) throw new Error(`${name} has no place for the release's name`);
+    writeFileSync(join(out, name), text.split(unstamped).join(release));
+}
+const lab = { release, shell: `aritmetica-lab-${release}`, compiler: compilerCache, files: ['./', ...files] };
 writeFileSync(join(out, 'sw.js'), `const lab = ${JSON.stringify(lab, null, 1)};\n\n${read(join(here, 'sw.js'))}`);
 
 // The depfile: lab.json is made again when any of these changes. A folder

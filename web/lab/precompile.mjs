@@ -5,13 +5,13 @@
 //   (1.6 s of 1.8 s under node); read precompiled, it takes a tenth of that.
 // - libuncaught.a: the C++ runtime's throw (uncaught.cpp), which the
 //   compiler's libc++abi lacks.
-// and writes precompiled.json, which lists them with the header the PCH
-// was made from:
+// in a folder named for their bytes, and writes precompiled.json, which lists
+// them with the header the PCH was made from (precompiled_files.mjs):
 //   node precompile.mjs <@yowasp/clang package folder> <lab folder> <flag>...
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { writePrecompiled } from './precompiled_files.mjs';
 
 const [packageDir, out, ...flags] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -36,12 +36,9 @@ const object = (await run(runClang, ['clang++', ...flags, '-O2', '-c', 'uncaught
     { 'uncaught.cpp': readFileSync(join(here, 'uncaught.cpp')) }))['uncaught.o'];
 const library = (await run(runLLVM, ['ar', 'rcs', 'libuncaught.a', 'uncaught.o'], { 'uncaught.o': object }))['libuncaught.a'];
 
-mkdirSync(join(out, 'precompiled'), { recursive: true });
-const files = [];
-for (const [name, bytes] of [['iostream.pch', pch], ['libuncaught.a', library]]) {
-    const packed = gzipSync(bytes, { level: 9 });
-    writeFileSync(join(out, 'precompiled', `${name}.gz`), packed);
-    files.push({ name, size: bytes.length, packed: packed.length });
-}
-const manifest = { flags, pch: { file: 'iostream.pch', header: { name: 'lab-iostream.h', text: header } }, library: 'libuncaught.a', files };
-writeFileSync(join(out, 'precompiled.json'), `${JSON.stringify(manifest, null, 1)}\n`);
+writePrecompiled(out, {
+    flags,
+    header: { name: 'lab-iostream.h', text: header },
+    pch: { file: 'iostream.pch', bytes: pch },
+    library: { name: 'libuncaught.a', bytes: library },
+});
