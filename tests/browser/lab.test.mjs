@@ -297,6 +297,7 @@ const terminal = [
       source: '#include <iostream>\nint depth(int n) {\nvolatile int here = n;\nreturn here == 0 ? 0 : 1 + depth(n - 1);\n}\n' +
         'int main() {\nstd::cout << "Inizio" << std::endl;\nstd::cout << depth(100000000) << std::endl;\n}\n' },
     { what: 'a recursion without end and without locals: the browser\'s own stack runs out', stdout: 'Inizio\n',
+      messages: /warning: all paths through this function will call itself \[-Winfinite-recursion\]/,
       notes: /^conversioni stopped: its calls went deeper than the stack allows/m,
       source: '#include <iostream>\nvolatile int calls = 0;\nvoid deeper() {\ncalls = calls + 1;\ndeeper();\n}\n' +
         'int main() {\nstd::cout << "Inizio" << std::endl;\ndeeper();\n}\n' },

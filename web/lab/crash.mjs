@@ -32,7 +32,7 @@ export function crashOf({ error = '', errorName = '', calls: list = [], stderr =
         return 'crashException';
     }
     if (calls(list, 'std::terminate') || calls(list, 'std::__terminate')) return 'crashTerminate';
-    if (calls(list, '__assert_fail')) return 'crashAssert';
+    if (calls(list, '__assert_fail') || /^Assertion failed: /m.test(stderr)) return 'crashAssert';
     if (calls(list, 'abort')) return 'crashAbort';
     return 'crashUnreachable';
 }

@@ -18,7 +18,9 @@ function callsOf(error) {
     for (const line of String(error.stack ?? '').split('\n')) {
         if (!line.includes('wasm')) continue;
         const name = line.match(/^\s*at (.+?) \(/)?.[1] ?? line.match(/^([^@]+)@/)?.[1];
-        if (name) calls.push(name.slice(0, 200));
+        // The linker names the module too ("program.wasm.abort"): the
+        // function's own name follows.
+        if (name) calls.push(name.replace(/^[^\s()]*?\.wasm\./, '').slice(0, 200));
         if (calls.length === 20) break;
     }
     return calls;
