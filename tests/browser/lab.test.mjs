@@ -181,6 +181,35 @@ test('an endless loop is stopped, and the page answers all along', async () => {
     assert.equal(next.noLineEnd, true, 'the missing line end is marked');
 });
 
+// An endless loop that C++ allows: a volatile read each time round. A loop
+// that does nothing observable may be assumed to end, and is undefined.
+const forever = 'volatile bool again = true;\nwhile (again) {\n}\n';
+
+test('what a program prints shows as it runs, and stays when the time limit stops it', async () => {
+    await fresh();
+    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
+    // The output box each time it changes before the run has ended, which
+    // adds its note: seen in the page, as a poll from here may come late.
+    await tab.evaluate(() => {
+        window.shownBefore = [];
+        window.watching = new MutationObserver(() => {
+            const out = document.querySelector('#result pre.stdout code');
+            if (out && !document.querySelector('#result .error')) window.shownBefore.push(out.textContent);
+        });
+        window.watching.observe(document.querySelector('#result'), { subtree: true, childList: true, characterData: true });
+    });
+    const result = await buildAndRun();
+    const shownBefore = await tab.evaluate(() => {
+        window.watching.disconnect();
+        return window.shownBefore;
+    });
+    assert.ok(shownBefore.includes('Inizio\n'), `shown while the program runs: ${JSON.stringify(shownBefore)}`);
+    assert.equal(result.stdout, 'Inizio\n');
+    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s/m);
+    assert.match(result.status, /; stopped after 5\.\d s: the program ran too long\.$/);
+    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
+});
+
 test('a program that prints without end is cut, with a note', async () => {
     await fresh();
     await clickAfter(declaredX, ';', 'Enter', 'for (;;) std::printf("%d\\n", x);');
@@ -244,8 +273,50 @@ const terminal = [
         'unsigned a = device(), b = device();\nstd::printf("%s\\n", a != b ? "two numbers" : "one number");\n}\n' },
     { what: 'a throw: it ends the program as an uncaught exception does', stdout: '',
       stderr: /^libc\+\+abi: terminating due to uncaught exception of type std::out_of_range: vector$/m,
-      notes: /^conversioni crashed/m,
+      notes: /^conversioni stopped: an exception was thrown that nothing caught, which in C\+\+ ends the program through std::terminate and abort\(\)\./m,
+      status: /; the program stopped with an error after \d+\.\d s\.$/,
       source: '#include <vector>\nint main() {\nstd::vector<int> v{1, 2};\nreturn v.at(5);\n}\n' },
+    // What it printed before it stopped stays, and why it stopped is told as
+    // C++ tells it, not in WebAssembly's words.
+    { what: 'printf and fflush, then a loop without end: the output and standard error stay', stdout: 'Inizio', stderr: /^errore\n$/,
+      notes: /^Stopped: the program ran for more than 5 s/m, status: /; stopped after 5\.\d s: the program ran too long\.$/,
+      source: `#include <cstdio>\nint main() {\nstd::printf("Inizio");\nstd::fflush(stdout);\nstd::fputs("errore\\n", stderr);\n${forever}}\n` },
+    { what: 'an integer divided by zero: undefined behaviour, stopped', stdout: 'Inizio\n',
+      notes: /^conversioni stopped: it divided an integer by zero\. In C\+\+ that is undefined behaviour/m,
+      italian: /^conversioni si è fermato: ha diviso un intero per zero\. In C\+\+ è un comportamento non definito/m,
+      status: /; the program stopped with an error after \d+\.\d s\.$/,
+      source: '#include <iostream>\nint main() {\nvolatile int zero = 0;\nstd::cout << "Inizio" << std::endl;\nstd::cout << 1 / zero << std::endl;\n}\n' },
+    { what: 'the smallest int divided by -1: undefined behaviour, stopped', stdout: 'Inizio\n',
+      notes: /^conversioni stopped: an integer division whose result its type cannot hold/m,
+      source: '#include <climits>\n#include <iostream>\nint main() {\nvolatile int smallest = INT_MIN, minusOne = -1;\n' +
+        'std::cout << "Inizio" << std::endl;\nstd::cout << smallest / minusOne << std::endl;\n}\n' },
+    { what: 'an index far past an array\'s end: out of the program\'s memory', stdout: 'Inizio\n',
+      notes: /^conversioni stopped: it read or wrote outside the program's memory\. A likely cause: an index past an array's end, or a recursion too deep/m,
+      source: '#include <iostream>\nint main() {\nint a[3] = {1, 2, 3};\nvolatile int i = 100000000;\nstd::cout << "Inizio" << std::endl;\n' +
+        'std::cout << a[i] << std::endl;\n}\n' },
+    { what: 'a recursion with a local variable, too deep for the program\'s stack', stdout: 'Inizio\n',
+      notes: /^conversioni stopped: it read or wrote outside the program's memory\. A likely cause: an index past an array's end, or a recursion too deep/m,
+      source: '#include <iostream>\nint depth(int n) {\nvolatile int here = n;\nreturn here == 0 ? 0 : 1 + depth(n - 1);\n}\n' +
+        'int main() {\nstd::cout << "Inizio" << std::endl;\nstd::cout << depth(100000000) << std::endl;\n}\n' },
+    { what: 'a recursion without end and without locals: the browser\'s own stack runs out', stdout: 'Inizio\n',
+      messages: /warning: all paths through this function will call itself \[-Winfinite-recursion\]/,
+      notes: /^conversioni stopped: its calls went deeper than the stack allows/m,
+      source: '#include <iostream>\nvolatile int calls = 0;\nvoid deeper() {\ncalls = calls + 1;\ndeeper();\n}\n' +
+        'int main() {\nstd::cout << "Inizio" << std::endl;\ndeeper();\n}\n' },
+    { what: 'abort()', stdout: 'Inizio\n', notes: /^conversioni stopped: it called abort\(\)\.$/m,
+      source: '#include <cstdlib>\n#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nstd::abort();\n}\n' },
+    { what: 'std::terminate', stdout: 'Inizio\n', notes: /^conversioni stopped: std::terminate was called, which called abort\(\)\.$/m,
+      source: '#include <exception>\n#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nstd::terminate();\n}\n' },
+    { what: 'a failed assert', stdout: 'Inizio\n', stderr: /^Assertion failed: zero == 1/m,
+      notes: /^conversioni stopped: an assert failed, and called abort\(\); standard error says which\.$/m,
+      source: '#include <cassert>\n#include <iostream>\nint main() {\nvolatile int zero = 0;\nstd::cout << "Inizio" << std::endl;\nassert(zero == 1);\n}\n' },
+    { what: 'a function that should return a value ends without one', stdout: 'Inizio\n',
+      messages: /warning: non-void function does not return a value in all control paths \[-Wreturn-type\]/,
+      notes: /^conversioni stopped at a point that clang marked as never reached: in C\+\+ reaching it is undefined behaviour/m,
+      source: '#include <iostream>\nint sign(int x) {\nif (x > 0) return 1;\n}\nint main() {\nvolatile int zero = 0;\n' +
+        'std::cout << "Inizio" << std::endl;\nstd::cout << sign(zero) << std::endl;\n}\n' },
+    { what: 'an exit status', stdout: 'Inizio\n', status: /; ran in \d+\.\d s, and ended with exit status 3\.$/,
+      source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nreturn 3;\n}\n' },
     { what: 'a file opened: refused, in plain words', stdout: '',
       notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },
@@ -268,11 +339,20 @@ test('a student\'s own programs run as in a terminal', async (t) => {
             await fill('#stdin', c.stdin ?? '');
             await fill('#arguments', c.args ?? '');
             const result = await buildAndRun();
-            assert.equal(result.messages, null, 'clang says nothing');
+            if (c.messages) assert.match(result.messages ?? '', c.messages);
+            else assert.equal(result.messages, null, 'clang says nothing');
             assert.equal(result.stdout, c.stdout);
             if (c.stderr) assert.match(result.stderr ?? '', c.stderr);
             if (c.notes) assert.match(result.notes.join('\n'), c.notes);
             else assert.deepEqual(result.notes, []);
+            if (c.status) assert.match(result.status, c.status);
+            assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
+            if (c.italian) {
+                await tab.click('#languages button[lang="it"]');
+                const notes = await tab.$$eval('#result .note, #result .error', (all) => all.map((e) => e.textContent));
+                await tab.click('#languages button[lang="en"]');
+                assert.match(notes.join('\n'), c.italian);
+            }
         });
     }
     await fill('#stdin', '');

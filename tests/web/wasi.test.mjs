@@ -83,3 +83,54 @@ test('past the output limit the program is stopped, and the bytes that fit are k
     assert.deepEqual(whole.stdout, expected);
     assert.deepEqual([whole.status, whole.cut], [0, false]);
 });
+
+test('each write reaches onWrite as the program makes it, in order, the part kept at the output limit too', async () => {
+    const seen = [];
+    const onWrite = (fd, written) => seen.push([fd, new TextDecoder().decode(written)]);
+    const { stdout, stderr } = await run(module(fixtures, 'exit_status'), 'exit_status', { onWrite });
+    // "out" has no line end: the C library writes it at the exit, after
+    // standard error's line, as a terminal shows it.
+    assert.deepEqual(seen, [[2, 'err\n'], [1, 'out']]);
+    assert.deepEqual([stdout, stderr], [bytes('out'), bytes('err\n')]);
+
+    seen.length = 0;
+    const cut = await run(module(programs, 'conversioni'), 'conversioni', { outputLimit: 20, onWrite });
+    assert.equal(seen.map(([, text]) => text).join(''), new TextDecoder().decode(cut.stdout));
+    assert.equal(cut.stdout.length, 20);
+});
+
+// A module that writes "Inizio\n" and then calls itself without end, with no
+// memory of its own for its stack: the engine's stack runs out, which is a
+// RangeError in V8, not a trap.
+function writesThenRecurses() {
+    const text = (s) => [s.length, ...new TextEncoder().encode(s)];
+    const section = (id, ...content) => [id, content.length, ...content];
+    const i32 = 0x7f;
+    const call = 0x10;
+    const constant = (n) => [0x41, n];
+    const start = [0, ...constant(1), ...constant(0), ...constant(1), ...constant(16), call, 0, 0x1a, call, 2, 0x0b];
+    const deeper = [0, call, 2, 0x0b];
+    return new Uint8Array([
+        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+        ...section(1, 2, 0x60, 4, i32, i32, i32, i32, 1, i32, 0x60, 0, 0),
+        ...section(2, 1, ...text('wasi_snapshot_preview1'), ...text('fd_write'), 0, 0),
+        ...section(3, 2, 1, 1),
+        ...section(5, 1, 0, 1),
+        ...section(7, 2, ...text('memory'), 2, 0, ...text('_start'), 0, 1),
+        ...section(10, 2, start.length, ...start, deeper.length, ...deeper),
+        // At 0, the one buffer to write: 7 bytes at 8.
+        ...section(11, 1, 0, ...constant(0), 0x0b, 15, 8, 0, 0, 0, 7, 0, 0, 0, ...new TextEncoder().encode('Inizio\n')),
+    ]);
+}
+
+test('the engine\'s own stack overflow keeps what the program wrote before it, as a trap does', async () => {
+    const seen = [];
+    const error = await run(writesThenRecurses(), 'deeper', { onWrite: (fd, written) => seen.push([fd, written]) }).then(
+        () => assert.fail('the run should fail'),
+        (e) => e,
+    );
+    assert.ok(!(error instanceof WebAssembly.RuntimeError), `${error.name}: ${error.message}`);
+    assert.deepEqual(error.stdout, bytes('Inizio\n'));
+    assert.deepEqual(error.stderr, new Uint8Array());
+    assert.deepEqual(seen, [[1, bytes('Inizio\n')]]);
+});

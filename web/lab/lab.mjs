@@ -12,6 +12,7 @@ import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
 import { otherChanges, unmet } from './exercise.mjs';
+import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import { release, watchRelease } from './release.mjs';
 import outputView from '../runtime/output_view.js';
@@ -59,6 +60,7 @@ const strong = (t) => element('strong', '', t);
 
 const number = (n, digits) => n.toLocaleString(words.code, { minimumFractionDigits: digits, maximumFractionDigits: digits });
 const seconds = (s) => text('seconds', { n: number(s, s < 10 ? 1 : 0) });
+const decoded = (bytes) => (bytes ? new TextDecoder().decode(bytes) : '');
 const megabytes = (bytes) => `${number(bytes / 1e6, 0)} MB`;
 
 // From the server itself where no service worker gives it: release.mjs
@@ -352,8 +354,9 @@ function showMessages() {
     $('#messages').replaceChildren(...(said ? [heading, ...language, pre] : []));
 }
 
-// What the program printed, once, in a box that scrolls; its lines tied to
-// the notes' source lines once the notes have come.
+// What the program printed, in a box that scrolls, shown as it comes while
+// the program runs; its lines tied to the notes' source lines once the
+// notes have come. Then why it stopped, where it did not end by itself.
 function showResult() {
     const r = view.result;
     const shown = [];
@@ -377,10 +380,12 @@ function showResult() {
         if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
         if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
         if (result.error) {
-            shown.push(element('p', 'error', result.crashed ? fill(words.page.crashed, { program: r.name, message: result.error }) : result.error));
+            const said = result.crashed ? crashOf({ ...result, stderr: decoded(result.stderr) }) : null;
+            const message = said === null ? result.error : text(said, { program: r.name, message: result.error });
+            shown.push(element('p', 'error', message));
         }
         if (result.stderr?.length) {
-            const err = stream(new TextDecoder().decode(result.stderr), 'stderr');
+            const err = stream(decoded(result.stderr), 'stderr');
             Object.assign(err, { tabIndex: 0 });
             err.setAttribute('role', 'region');
             err.setAttribute('aria-label', words.page.stderr);
@@ -388,7 +393,7 @@ function showResult() {
         }
         if (typeof result.status === 'number' && result.status !== 0) shown.push(element('p', 'status', fill(words.page.status, { status: result.status })));
     }
-    // The box keeps its place as its lines become tied.
+    // The box keeps its place as its lines become tied, and as more comes.
     const scrolled = $('#result pre.stdout')?.scrollTop ?? 0;
     $('#result').replaceChildren(...shown);
     if ($('#result pre.stdout')) $('#result pre.stdout').scrollTop = scrolled;
@@ -598,18 +603,36 @@ function built(data) {
     view.result = null;
     showResult();
     const exercise = build.exercise;
-    run(data.module, (result) => {
-        build.firstResult = performance.now();
-        const printed = result.stdout ? new TextDecoder().decode(result.stdout) : '';
-        build.printed = printed;
-        view.result = { kind: 'run', result, printed, name: build.name };
+    const name = build.name;
+    const shown = (result) => {
+        view.result = { kind: 'run', result, printed: decoded(result.stdout), name };
         showResult();
-        if (exercise) {
-            view.verdict = judge(exercise, result, printed, build.source);
-            showTask();
+    };
+    run(data.module, shown, (result) => {
+        build.firstResult = performance.now();
+        // Whatever the run gave, the build ends and Build is pressed again.
+        try {
+            shown(result);
+            const { printed } = view.result;
+            build.printed = printed;
+            if (exercise) {
+                view.verdict = judge(exercise, result, printed, build.source);
+                showTask();
+            }
+        } finally {
+            finish([summaryOf(result), () => ({ built: took(), time: seconds(result.seconds ?? 0), status: result.status })]);
         }
-        finish(['ran', () => ({ built: took(), time: seconds(result.seconds ?? 0) })]);
     });
+}
+
+// The status line's word for how a run ended.
+function summaryOf(result) {
+    if (result.stopped) return 'ranStopped';
+    if (result.cut) return 'ranCut';
+    if (result.crashed) return 'ranCrashed';
+    if (result.error) return 'ranNot';
+    if (typeof result.status === 'number' && result.status !== 0) return 'ranStatus';
+    return 'ran';
 }
 
 // The arguments typed, split as a shell splits them: at spaces, but not
@@ -620,27 +643,48 @@ function argumentsOf(typed) {
 
 // Each run in a fresh worker, ended if the program runs too long: the time
 // counts from the program's first instruction, which the worker reports
-// once the browser has compiled and instantiated the module.
-function run(module, done) {
+// once the browser has compiled and instantiated the module. What the
+// program writes comes as it writes it, and goes to shown() now and then,
+// so that a program ended here keeps all it wrote; done() is called once.
+function run(module, shown, done) {
     const runner = new Worker('run.worker.js');
+    const written = new Map([[1, []], [2, []]]);
+    const sofar = () => ({ stdout: joined(written.get(1)), stderr: joined(written.get(2)) });
     let timer;
+    let showing = null;
     let started;
+    let ended = false;
+    const elapsed = () => (started === undefined ? 0 : (performance.now() - started) / 1000);
     say('startingProgram');
     const end = (result) => {
+        if (ended) return;
+        ended = true;
         clearTimeout(timer);
+        clearTimeout(showing);
         runner.terminate();
         done(result);
     };
     runner.onmessage = ({ data }) => {
-        if (data.type === 'started') {
+        if (ended) return;
+        if (data.type === 'output') {
+            written.get(data.fd)?.push(data.bytes);
+            // Shown a few times a second at most: a program may write
+            // thousands of times.
+            showing ??= setTimeout(() => {
+                showing = null;
+                if (!ended) shown(sofar());
+            }, 100);
+        } else if (data.type === 'started') {
             started = performance.now();
             say('running');
-            timer = setTimeout(() => end({ stopped: true, seconds: (performance.now() - started) / 1000 }), timeLimit * 1000);
+            timer = setTimeout(() => end({ stopped: true, seconds: elapsed(), ...sofar() }), timeLimit * 1000);
         } else {
-            end({ seconds: started === undefined ? 0 : (performance.now() - started) / 1000, ...data });
+            // The worker's own account, where it gives one, else what came.
+            const given = Object.fromEntries(Object.entries(data).filter(([, value]) => value !== undefined));
+            end({ seconds: elapsed(), ...sofar(), ...given });
         }
     };
-    runner.onerror = (event) => end({ error: event.message });
+    runner.onerror = (event) => end({ error: event.message || w().workerFailed, seconds: elapsed(), ...sofar() });
     runner.postMessage({
         module,
         name: build.name,
@@ -649,6 +693,17 @@ function run(module, done) {
         args: argumentsOf($('#arguments').value),
         env: environment,
     }, [module]);
+}
+
+// The chunks of a stream, one after another.
+function joined(chunks) {
+    const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    let at = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+    }
+    return bytes;
 }
 
 $('#build').addEventListener('click', () => {

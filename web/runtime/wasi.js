@@ -38,7 +38,7 @@ const wasi = (() => {
         return { encoded, count: encoded.length, size: encoded.reduce((n, e) => n + e.length, 0) };
     }
 
-    function wasiCalls(memory, { streams, stdin, args, env, limit, started }) {
+    function wasiCalls(memory, { streams, stdin, args, env, limit, started, written }) {
         const view = () => new DataView(memory().buffer);
         const bytes = () => new Uint8Array(memory().buffer);
         let room = limit;
@@ -105,22 +105,32 @@ const wasi = (() => {
                 view().setUint32(readAt, total, true);
                 return errno.success;
             },
-            fd_write(fd, iovs, iovsLength, written) {
+            fd_write(fd, iovs, iovsLength, writtenAt) {
                 if (!streams.has(fd)) return errno.badf;
                 let total = 0;
-                for (let i = 0; i < iovsLength; i++) {
-                    const base = view().getUint32(iovs + 8 * i, true);
-                    const length = view().getUint32(iovs + 8 * i + 4, true);
-                    const kept = Math.min(length, room);
-                    // Copied: the program reuses its buffer after the call.
-                    streams.get(fd).push(new Uint8Array(memory().buffer, base, kept).slice());
-                    room -= kept;
-                    if (kept < length) {
-                        throw new Cut();
+                const parts = [];
+                try {
+                    for (let i = 0; i < iovsLength; i++) {
+                        const base = view().getUint32(iovs + 8 * i, true);
+                        const length = view().getUint32(iovs + 8 * i + 4, true);
+                        const kept = Math.min(length, room);
+                        // Copied: the program reuses its buffer after the call.
+                        const part = new Uint8Array(memory().buffer, base, kept).slice();
+                        streams.get(fd).push(part);
+                        parts.push(part);
+                        room -= kept;
+                        if (kept < length) {
+                            throw new Cut();
+                        }
+                        total += length;
                     }
-                    total += length;
+                } finally {
+                    // Told at once, the bytes cut at the limit too: what a
+                    // program wrote before it is stopped is never lost.
+                    const bytes = parts.length === 1 ? parts[0] : joined(parts);
+                    if (written && bytes.length > 0) written(fd, bytes);
                 }
-                view().setUint32(written, total, true);
+                view().setUint32(writtenAt, total, true);
                 return errno.success;
             },
             // The standard streams are character devices, as a terminal is:
@@ -274,10 +284,14 @@ const wasi = (() => {
     //   stdin: what the program reads, a string or bytes (none: an empty one);
     //   args: its arguments after its name; env: its environment, an object;
     //   onStart: called just before the program's own code runs, once the
-    //     module is compiled and instantiated; `seconds` counts from there.
+    //     module is compiled and instantiated; `seconds` counts from there;
+    //   onWrite(fd, bytes): called with each write as the program makes it,
+    //     so that what it wrote can be seen before it ends, or if it never does.
     // Rejects with a sentence that names the program if its module needs a
-    // call this layer lacks, in plain words.
-    async function run(bytes, name, { outputLimit = Infinity, stdin = '', args = [], env = {}, onStart } = {}) {
+    // call this layer lacks, in plain words. Any other error of the run (a
+    // trap, the engine's own stack overflow) rejects with what the program
+    // wrote before it as the error's `stdout` and `stderr`.
+    async function run(bytes, name, { outputLimit = Infinity, stdin = '', args = [], env = {}, onStart, onWrite } = {}) {
         const compiled = bytes instanceof WebAssembly.Module ? bytes : await WebAssembly.compile(bytes);
         const missing = missingInWords(compiled);
         if (missing.length > 0) {
@@ -303,6 +317,7 @@ const wasi = (() => {
                 env: strings(Object.entries(env).map(([k, v]) => `${k}=${v}`)),
                 limit: outputLimit,
                 started: () => startedAt,
+                written: onWrite,
             }),
         });
         memory = instance.exports.memory;
@@ -318,8 +333,10 @@ const wasi = (() => {
             } else if (error instanceof Exit) {
                 status = error.status;
             } else {
-                // A trap: what the program wrote before it stays with the error.
-                if (error instanceof WebAssembly.RuntimeError) {
+                // A trap, or the engine's stack overflow (a RangeError in
+                // Chromium, an InternalError in Firefox): what the program
+                // wrote before it stays with the error.
+                if (error instanceof Error) {
                     Object.assign(error, { stdout: joined(stdout), stderr: joined(stderr) });
                 }
                 throw error;
