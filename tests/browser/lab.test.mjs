@@ -325,12 +325,16 @@ const terminal = [
 // WebKitGTK (2.50) keeps the memory of the compiler's runs in the page:
 // a program with headers beyond <iostream> took its page to 3.2 GB, and the
 // next build of one stopped the page for good (TEACHING.md says so). There,
-// each of these programs is built in a page opened anew.
-const reopens = engine === 'webkit';
+// each program that includes more than the C library's small headers and
+// <iostream> is built in a page opened anew: opening one costs WebKit a
+// minute, too long to pay for every program.
+const light = /^(iostream|cstdio|cstdlib|climits|cassert|cstdint|cinttypes|exception)$/;
+const reopens = (source) =>
+    engine === 'webkit' && [...source.matchAll(/#include <([a-z_]+)>/g)].some(([, header]) => !light.test(header));
 test('a student\'s own programs run as in a terminal', async (t) => {
     for (const c of terminal) {
         await t.test(c.what, async () => {
-            if (reopens) {
+            if (reopens(c.source)) {
                 await open();
                 await steps.ready();
             }
@@ -376,7 +380,7 @@ test('a format with accented letters prints them, tied to its line', async () =>
 });
 
 test('a program whose AST is too large for the notes still runs, and says so', async () => {
-    if (reopens) {
+    if (engine === 'webkit') {
         await open();
         await steps.ready();
     }
