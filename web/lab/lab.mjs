@@ -200,6 +200,8 @@ async function openAddress() {
         let source;
         try {
             source = await decodeSource(fields.get('source'));
+            // No program is empty: a link's source cut to nothing is not taken for one.
+            if (source === '') throw new Error('empty');
         } catch {
             tell('damaged');
             showInAddress(slot);
