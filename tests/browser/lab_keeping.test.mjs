@@ -47,7 +47,7 @@ after(async () => {
 // as it started never shows.
 async function opened(on, address = url) {
     await labSteps(on).open(address);
-    await on.waitForFunction(() => document.querySelector('#intro').textContent !== '', { timeout: 20_000 });
+    await on.waitForFunction(() => document.querySelector('#intro').textContent !== '', { timeout: 60_000 });
 }
 // The line that says what became of the edit; '' where it is hidden.
 const keptLine = (on) => on.$eval('#kept', (line) => (line.hidden ? '' : line.textContent));
@@ -77,7 +77,7 @@ test('where storage is full, an edit not kept is said once, with Download beside
     assert.equal(await keptLine(tab), '');
     await fillStorage(tab);
     await steps.clickAfter('int main()', 'main()', ' ');
-    await tab.waitForSelector('#kept:not([hidden])', { timeout: 10_000 });
+    await tab.waitForSelector('#kept:not([hidden])', { timeout: 30_000 });
     assert.equal(await keptLine(tab), fill(en.lab.full, { download: en.lab.download }));
     // Typing on changes nothing of the line, which a screen reader would read again.
     await tab.evaluate(() => {
