@@ -76,7 +76,8 @@ async function openWith(file, query) {
     await settled(tab);
     return tab;
 }
-const kept = (tab) => tab.evaluate(() => localStorage.getItem('aritmetica:language'));
+// The language kept in this browser; '' for none (WebKit's driver gives no null).
+const kept = (tab) => tab.evaluate(() => localStorage.getItem('aritmetica:language') ?? '');
 
 test(`the page opened by its name stays in ${code} where English was chosen and is preferred`, async () => {
     const tab = await openWith(mainPage, '?language=en');
@@ -96,7 +97,7 @@ test('a link or a kept value that names no page is never followed, and a kept on
             await tab.goto(pathToFileURL(mainPage).href, { waitUntil: 'load' });
             await settled(tab);
             assert.equal(await fileOf(tab), basename(mainPage), 'the way-in page, in the language the browser prefers');
-            assert.equal(await kept(tab), null, 'the kept value, dropped');
+            assert.equal(await kept(tab), '', 'the kept value, dropped');
             await tab.close();
         });
     }
