@@ -287,6 +287,7 @@ test('a damaged link says so, and the lab works on', async (t) => {
     for (const [what, address, said] of [
         ['a link cut short', cut(good), en.lab.damaged],
         ['a source that is not base64url', `${url}#program=quoziente&source=%25%25`, en.lab.damaged],
+        ['a source of nothing, which would leave the program empty', `${url}#program=quoziente&source=AwA`, en.lab.damaged],
         ['an exercise the lab lacks', `${url}#exercise=nowhere-exercise9`, fill(en.lab.unknown, { name: 'nowhere-exercise9' })],
     ]) {
         await t.test(what, async () => {

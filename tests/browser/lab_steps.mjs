@@ -55,6 +55,24 @@ export async function serve(folder, host = '127.0.0.1') {
     };
 }
 
+// A browser that keeps nothing, as where cookies are blocked: reading
+// localStorage throws, from before the page's first script.
+export const blockStorage = (tab) => tab.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'localStorage', {
+        get() {
+            throw new DOMException('The user denied storage.', 'SecurityError');
+        },
+    });
+});
+
+// A browser whose storage is full, from now until the page is left: every
+// write throws, as it does there.
+export const fillStorage = (tab) => tab.evaluate(() => {
+    Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+});
+
 // The steps on one tab of the lab.
 export function labSteps(tab) {
     const steps = {

@@ -1,6 +1,7 @@
 // The page in another language, in a browser engine, where the language
 // matters and no more: a browser that prefers the language opens the page in
-// it, the switch leads to the other and the choice is kept, every word of the
+// it, the switch leads to the other and the choice is kept, a page opened by
+// its name stays in its language, no link or kept value leads nowhere, every word of the
 // interface is in the language, one program runs and is predicted, and the
 // page is accessible (axe-core, valid-lang among its rules) and prints:
 //   node translation.test.mjs <engine> <puppeteer-core> <page.html> <page.<code>.html> <code>
@@ -9,6 +10,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { basename, join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { launch, missing, openFromDisk } from './browsers.mjs';
 import { skipAll, unlessPresent } from '../skip.mjs';
 import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
@@ -63,6 +65,40 @@ test('the switch leads to the other language and back, each link in its own lang
     assert.equal(await fileOf(tab), basename(page));
     const back = await tab.$eval('a.language', (a) => [a.lang, a.textContent]);
     assert.deepEqual(back, ['en', english.page.thisPage]);
+});
+
+// The page at `file`, with `query` after its name, as a link opens it.
+async function openWith(file, query) {
+    const { tab } = await openFromDisk(browser, file);
+    await tab.goto(`${pathToFileURL(file).href}${query}`, { waitUntil: 'load' });
+    await settled(tab);
+    return tab;
+}
+// The language kept in this browser; '' for none (WebKit's driver gives no null).
+const kept = (tab) => tab.evaluate(() => localStorage.getItem('aritmetica:language') ?? '');
+
+test(`the page opened by its name stays in ${code} where English was chosen and is preferred`, async () => {
+    const tab = await openWith(mainPage, '?language=en');
+    assert.equal(await kept(tab), 'en');
+    await tab.goto(pathToFileURL(page).href, { waitUntil: 'load' });
+    await settled(tab);
+    assert.equal(await fileOf(tab), basename(page));
+    assert.equal(await tab.evaluate(() => document.documentElement.lang), code);
+});
+
+test('a link or a kept value that names no page is never followed, and a kept one is dropped', async (t) => {
+    for (const value of ['toString', '__proto__', 'xx']) {
+        await t.test(value, async () => {
+            const tab = await openWith(mainPage, `?language=${value}`);
+            assert.equal(await fileOf(tab), basename(mainPage));
+            await tab.evaluate((value) => localStorage.setItem('aritmetica:language', value), value);
+            await tab.goto(pathToFileURL(mainPage).href, { waitUntil: 'load' });
+            await settled(tab);
+            assert.equal(await fileOf(tab), basename(mainPage), 'the way-in page, in the language the browser prefers');
+            assert.equal(await kept(tab), '', 'the kept value, dropped');
+            await tab.close();
+        });
+    }
 });
 
 test(`every word of the interface is in ${code}, and the page says it is`, async () => {

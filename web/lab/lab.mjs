@@ -14,6 +14,7 @@ import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from '
 import { otherChanges, unmet } from './exercise.mjs';
 import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
+import { keeping } from './keeping.mjs';
 import { release, watchRelease } from './release.mjs';
 import outputView from '../runtime/output_view.js';
 import en from '../words/en.json';
@@ -29,23 +30,15 @@ const fileLimit = 1_000_000; // bytes of a source file the lab opens
 const environment = { HOME: '/home/student', USER: 'student', LANG: 'C.UTF-8' };
 
 const $ = (selector) => document.querySelector(selector);
-const stored = (name) => `aritmetica-lab:${name}`;
+const keeper = keeping();
 
 // The languages, and clang's messages' hints in each but English, which
-// clang writes in.
-const languages = { en, it };
+// clang writes in. The language is the one chosen here or on the page, else
+// the browser's.
+const languages = new Map([en, it].map((l) => [l.code, l]));
 const hints = { it: hintsIt.map((h) => ({ pattern: new RegExp(h.pattern), hint: h.hint })) };
-// Kept under the same name as the page's choice, so that on one server the
-// page and the lab speak alike.
-const languageKey = 'aritmetica:language';
-function chosenLanguage() {
-    try {
-        const kept = localStorage.getItem(languageKey);
-        if (kept in languages) return kept;
-    } catch {}
-    return (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2).toLowerCase()).find((l) => l in languages) ?? 'en';
-}
-let words = languages[chosenLanguage()];
+const preferred = (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2).toLowerCase()).find((l) => languages.has(l));
+let words = languages.get(keeper.language((code) => languages.has(code)) ?? preferred ?? 'en');
 const w = () => words.lab;
 const text = (key, values = {}) => fill(w()[key], values);
 
@@ -88,24 +81,27 @@ for (const slot of slots.values()) {
 }
 picker.append(...groups.filter((g) => g.children.length > 0));
 
-let current = slots.get(localStorage.getItem(stored('picked'))) ?? slots.values().next().value;
-const keptOf = (slot) => localStorage.getItem(stored(slot.name));
+let current = slots.get(keeper.picked((name) => slots.has(name))) ?? slots.values().next().value;
+const keptOf = keeper.keptOf;
 
+// What became of the edit, under the toolbar: where it is not kept, said
+// once, with Download beside, so that an edit is never lost unsaid.
 function showKept() {
-    $('#kept').hidden = keptOf(current) === null;
+    const state = keeper.state(current);
+    const line = $('#kept');
+    line.hidden = state === '';
+    if (line.dataset.state === state && line.lang === words.code) return;
+    Object.assign(line.dataset, { state });
+    line.lang = words.code;
+    const download = () => Object.assign(element('button', 'download', w().download), { type: 'button', onclick: () => $('#download').click() });
+    if (state === 'kept') put(line, w().kept, { original: strong(w().original) });
+    else if (state) put(line, w()[state], { download: download() });
 }
 
-const editor = createEditor(
-    $('#editor'),
-    keptOf(current) ?? current.source,
-    (source) => {
-        // Kept in this browser, so that a reload loses nothing.
-        if (source === current.source) localStorage.removeItem(stored(current.name));
-        else localStorage.setItem(stored(current.name), source);
-        showKept();
-    },
-    w().editor,
-);
+const editor = createEditor($('#editor'), keptOf(current) ?? current.source, (source) => {
+    keeper.keep(current, source);
+    showKept();
+}, w().editor);
 
 // What the lab shows of the last build, kept so that a change of language
 // shows it again in the other.
@@ -136,7 +132,7 @@ function showInAddress(slot) {
 function choose(slot) {
     current = slot;
     picker.value = slot.name;
-    localStorage.setItem(stored('picked'), slot.name);
+    keeper.pick(slot);
     setText(editor, keptOf(slot) ?? slot.source);
     showDiagnostics(editor, []);
     Object.assign(view, { messages: null, result: null, marks: null, verdict: null });
@@ -152,7 +148,7 @@ picker.addEventListener('change', () => {
 });
 $('#original').addEventListener('click', () => {
     setText(editor, current.source);
-    localStorage.removeItem(stored(current.name));
+    keeper.keep(current, current.source);
     showKept();
 });
 
@@ -164,7 +160,8 @@ function offer(slot, source, question, told) {
     const kept = keptOf(slot);
     const take = () => {
         setText(editor, source);
-        tell(...told);
+        // Said kept only where it was.
+        tell(...(told[0] === 'fromLink' && keeper.unkept(slot) ? ['fromLinkNotKept'] : told));
     };
     if (kept === null || kept === source) return take();
     const ask = $('#ask');
@@ -208,6 +205,8 @@ async function openAddress() {
         let source;
         try {
             source = await decodeSource(fields.get('source'));
+            // No program is empty: a link's source cut to nothing is not taken for one.
+            if (source === '') throw new Error('empty');
         } catch {
             tell('damaged');
             showInAddress(slot);
@@ -302,7 +301,7 @@ compiler.onmessage = ({ data }) => {
     }
 };
 // The compiler loads only where the page and its files are of one release.
-watchRelease(lab, { older: $('#older'), updated: $('#updated'), build: $('#build') }).then((watched) => {
+watchRelease(lab, { older: $('#older'), updated: $('#updated'), build: $('#build'), kept: () => !keeper.unkept(current), wordsOf: (key) => w()[key] }).then((watched) => {
     releases = watched;
     if (watched.agreed) compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler, compiler: lab.compiler, release });
 });
@@ -480,12 +479,10 @@ function showAll() {
     setLabel(editor, w().editor);
     for (const group of groups) group.label = w()[group.key];
     for (const option of picker.options) option.textContent = labelOf(slots.get(option.value));
-    const switches = Object.values(languages).filter((l) => l !== words).map((l) => {
+    const switches = [...languages.values()].filter((l) => l !== words).map((l) => {
         const b = Object.assign(element('button', 'language', l.lab.thisLab), { type: 'button', lang: l.code });
         b.addEventListener('click', () => {
-            try {
-                localStorage.setItem(languageKey, l.code);
-            } catch {}
+            keeper.chooseLanguage(l.code);
             words = l;
             outputView.use(words);
             showAll();
@@ -499,7 +496,7 @@ function showAll() {
     const page = lab.page?.[words.code];
     if (page) put($('#to-page'), w().page, { page: Object.assign(element('a', '', w().pageName), { href: page }) });
     else $('#to-page').textContent = w().noPage;
-    put($('#kept'), w().kept, { original: strong(w().original) });
+    showKept();
     put($('#flags'), w().flags, {
         flags: code(['clang++', ...lab.flags].join(' ')),
         version: lab.clang.llvm,

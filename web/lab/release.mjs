@@ -49,12 +49,18 @@ async function dropOtherCompilers(own) {
 // Watches the releases; `lab` is the page's lab.json. Resolves to true once
 // the page, lab.json and the service worker agree, to false where they do
 // not (the page then says so). workerSaid(release) takes the compile worker's.
-export async function watchRelease(lab, { older, updated, build }) {
+// kept() tells whether the student's edits are kept in this browser: where
+// they are not, the offer says to download them before the reload;
+// wordsOf(key) gives the words in the student's language.
+export async function watchRelease(lab, { older, updated, build, kept, wordsOf }) {
     let stale = false;
     document.documentElement.dataset.release = release ?? '';
     const say = () => {
         stale = true;
         document.documentElement.dataset.releaseState = 'older';
+        const offer = older.querySelector('p');
+        offer.dataset.words = kept() ? 'older' : 'olderNotKept';
+        offer.textContent = wordsOf(offer.dataset.words);
         older.hidden = false;
         updated.hidden = true;
     };

@@ -222,10 +222,8 @@ const labLink = manifest.lab
     : `<p class="lab-link">${escape(words.page.noLab)}</p>`;
 
 // The same page in the other languages: a link to each, in its own language,
-// and where no choice was made, the page in the language the browser
-// prefers. A choice made with a link is kept in the page it leads to (a page
-// opened from a file may keep nothing for the others), and travels in the
-// address as ?language=<code>.
+// which travels in the address as ?language=<code> and is kept in this
+// browser (a page opened from a file may keep nothing for the others).
 const others = manifest.pages.filter((p) => p.language !== manifest.language);
 const otherWords = (code) => JSON.parse(read(manifest.words.replace(/[^/]+\.json$/, `${code}.json`)));
 const switches = others
@@ -235,23 +233,36 @@ const switches = others
             `${escape(w.page.thisPage)}</a>`;
     })
     .join(' ');
+// Which page a student reads. A page whose name says its language
+// (aritmetica.it.html) was opened by that name, from the handout, the lab or a
+// bookmark, and stays in it, on screen and printed: neither a choice kept from
+// an earlier visit (perhaps another student's, on a school's computer) nor the
+// browser's preference moves it. The page without a language in its name is
+// the way in: it leads to the choice kept from the switch, else to the
+// language the browser prefers. The switch keeps only the language of the page
+// it leads to; a kept value that names no page is dropped, never followed.
 const choice = `<script>
 (() => {
-    const pages = ${JSON.stringify(Object.fromEntries(manifest.pages.map((p) => [p.language, p.file])))};
+    const pages = new Map(${JSON.stringify(manifest.pages.map((p) => [p.language, p.file]))});
     const here = ${JSON.stringify(manifest.language)};
+    const named = ${JSON.stringify(manifest.language !== manifest.pages[0].language)};
+    const key = 'aritmetica:language';
+    const asked = new URLSearchParams(location.search).get('language');
     let kept = null;
     try {
-        const asked = new URLSearchParams(location.search).get('language');
-        if (asked in pages) localStorage.setItem('aritmetica:language', asked);
-        kept = localStorage.getItem('aritmetica:language');
+        if (asked === here) localStorage.setItem(key, asked);
+        kept = localStorage.getItem(key);
+        if (kept !== null && !pages.has(kept)) {
+            localStorage.removeItem(key);
+            kept = null;
+        }
     } catch (error) {
         // No storage, as for some pages opened from a file: the browser's preference alone.
     }
-    const preferred = (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2)).find((l) => l in pages);
+    if (named || asked !== null) return;
+    const preferred = (navigator.languages ?? [navigator.language]).map((l) => l.slice(0, 2).toLowerCase()).find((l) => pages.has(l));
     const wanted = kept ?? preferred;
-    if (wanted && wanted !== here && !new URLSearchParams(location.search).has('language')) {
-        location.replace(pages[wanted] + location.hash);
-    }
+    if (wanted && wanted !== here) location.replace(pages.get(wanted) + location.hash);
 })();
 </script>`;
 
