@@ -8,10 +8,11 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { deflateRawSync } from 'node:zlib';
 import { axeViolations } from './axe.mjs';
 import { launch, missing } from './browsers.mjs';
 import { skipAll, unlessPresent } from '../skip.mjs';
-import { labSteps, serve } from './lab_steps.mjs';
+import { labSteps, labTab, serve, wordsOf } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, work] = process.argv.slice(3).map((p) => resolve(p));
@@ -19,7 +20,6 @@ const axeCore = join(puppeteerDir, '..', 'axe-core');
 const reason = missing(engine, puppeteerDir);
 if (reason) skipAll(`${engine}: ${reason}`);
 const fixtures = new URL('fixtures/', import.meta.url);
-const wordsOf = (code) => JSON.parse(readFileSync(new URL(`../../web/words/${code}.json`, import.meta.url), 'utf8'));
 const [en, it] = [wordsOf('en'), wordsOf('it')];
 const hintsIt = JSON.parse(readFileSync(new URL('../../web/words/clang-hints.it.json', import.meta.url), 'utf8'));
 const lab = JSON.parse(readFileSync(join(folder, 'lab.json'), 'utf8'));
@@ -37,11 +37,7 @@ let browser;
 let tab;
 let steps;
 before(async () => {
-    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
-    tab = await browser.newPage();
-    await tab.setViewport({ width: 1000, height: 800 });
-    tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
-    steps = labSteps(tab);
+    ({ browser, tab, steps } = await labTab(engine, { puppeteerDir, profile: join(work, 'profile') }));
     await steps.open(url);
     await steps.ready();
 });
@@ -281,6 +277,7 @@ test('a link carries the source: opened in a fresh profile it shows; where an ed
 });
 
 const cut = (link) => link.slice(0, link.length - Math.floor((link.length - link.indexOf('source=')) / 2));
+const bomb = deflateRawSync(Buffer.alloc(2_000_000, 'a')).toString('base64url');
 test('a damaged link says so, and the lab works on', async (t) => {
     await fresh(teacher(), 'quoziente');
     const good = await makeLink(tab);
@@ -288,6 +285,8 @@ test('a damaged link says so, and the lab works on', async (t) => {
         ['a link cut short', cut(good), en.lab.damaged],
         ['a source that is not base64url', `${url}#program=quoziente&source=%25%25`, en.lab.damaged],
         ['a source of nothing, which would leave the program empty', `${url}#program=quoziente&source=AwA`, en.lab.damaged],
+        // A few kilobytes that inflate past what the lab opens.
+        ['a source that inflates past the file limit', `${url}#program=quoziente&source=${bomb}`, fill(en.lab.linkTooLarge, { limit: 1_000_000 })],
         ['an exercise the lab lacks', `${url}#exercise=nowhere-exercise9`, fill(en.lab.unknown, { name: 'nowhere-exercise9' })],
     ]) {
         await t.test(what, async () => {

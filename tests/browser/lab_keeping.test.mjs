@@ -10,7 +10,7 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 import { launch, missing } from './browsers.mjs';
-import { blockStorage, fillStorage, labSteps, serve } from './lab_steps.mjs';
+import { blockStorage, fillStorage, labSteps, labTab, serve, wordsOf } from './lab_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, work] = process.argv.slice(3).map((p) => resolve(p));
@@ -19,7 +19,6 @@ if (reason) {
     console.log(`skipped: ${engine}: ${reason}`);
     process.exit(0);
 }
-const wordsOf = (code) => JSON.parse(readFileSync(new URL(`../../web/words/${code}.json`, import.meta.url), 'utf8'));
 const [en, it] = [wordsOf('en'), wordsOf('it')];
 const fill = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => (key in values ? values[key] : all));
 const source = (name) => readFileSync(join(golden, `${name}.cpp`), 'utf8');
@@ -32,11 +31,7 @@ let browser;
 let tab;
 let steps;
 before(async () => {
-    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
-    tab = await browser.newPage();
-    await tab.setViewport({ width: 1000, height: 800 });
-    tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
-    steps = labSteps(tab);
+    ({ browser, tab, steps } = await labTab(engine, { puppeteerDir, profile: join(work, 'profile') }));
 });
 after(async () => {
     await browser?.close();

@@ -16,7 +16,7 @@ import { gunzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
 import { skipAll } from '../skip.mjs';
-import { labSteps, serve } from './lab_steps.mjs';
+import { labTab, serve } from './lab_steps.mjs';
 import { writePrecompiled } from '../../web/lab/precompiled_files.mjs';
 
 const engine = process.argv[2];
@@ -83,11 +83,7 @@ before(async () => {
     second = await makeRelease(2, 0);
     assert.notEqual(first.lab.release, second.lab.release);
     server = await serve(first.out);
-    browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
-    tab = await browser.newPage();
-    await tab.setViewport({ width: 1000, height: 800 });
-    tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
-    steps = labSteps(tab);
+    ({ browser, tab, steps } = await labTab(engine, { puppeteerDir, profile: join(work, 'profile') }));
 });
 after(async () => {
     await browser?.close();

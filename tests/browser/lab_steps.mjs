@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, sep } from 'node:path';
+import { launch } from './browsers.mjs';
 
 // The lab's folder as a static server gives it, on `host`, and what was
 // asked of it: with Last-Modified alone, no Cache-Control and no ETag, which
@@ -74,6 +75,19 @@ export const fillStorage = (tab) => tab.evaluate(() => {
 });
 
 // The steps on one tab of the lab.
+// The words of the page and the lab in a language, as web/words/ has them.
+export const wordsOf = (code) => JSON.parse(readFileSync(new URL(`../../web/words/${code}.json`, import.meta.url), 'utf8'));
+
+// A browser of `engine` with one tab of 1000 x 800 px, whose script errors
+// are printed, and the student's steps on it.
+export async function labTab(engine, { puppeteerDir, profile }) {
+    const browser = await launch(engine, { puppeteerDir, profile });
+    const tab = await browser.newPage();
+    await tab.setViewport({ width: 1000, height: 800 });
+    tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
+    return { browser, tab, steps: labSteps(tab) };
+}
+
 export function labSteps(tab) {
     const steps = {
         // Opens the lab (at `url`, a fragment and all) and waits for its

@@ -12,6 +12,7 @@ import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
 import { otherChanges, unmet } from './exercise.mjs';
+import { joined } from './bytes.mjs';
 import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import { keeping } from './keeping.mjs';
@@ -204,11 +205,12 @@ async function openAddress() {
     if (fields.has('source')) {
         let source;
         try {
-            source = await decodeSource(fields.get('source'));
+            source = await decodeSource(fields.get('source'), fileLimit);
             // No program is empty: a link's source cut to nothing is not taken for one.
             if (source === '') throw new Error('empty');
-        } catch {
-            tell('damaged');
+        } catch (error) {
+            if (error.tooLarge) tell('linkTooLarge', { limit: fileLimit });
+            else tell('damaged');
             showInAddress(slot);
             return;
         }
@@ -692,16 +694,6 @@ function run(module, shown, done) {
     }, [module]);
 }
 
-// The chunks of a stream, one after another.
-function joined(chunks) {
-    const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-    let at = 0;
-    for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-    }
-    return bytes;
-}
 
 $('#build').addEventListener('click', () => {
     if (build) return;

@@ -3,6 +3,8 @@
 // browser never sends to a server. The fragment reads as a form's fields:
 //   #exercise=<name>&source=<...>      or      #program=<name>&source=<...>
 
+import { joined } from './bytes.mjs';
+
 // HTTP asks every sender and recipient to carry addresses of at least 8000
 // octets (RFC 9110, 4.1), and no more: what passes a link on (a mail, a
 // chat, a class's platform) owes a longer one nothing, though a browser
@@ -23,20 +25,24 @@ function fromBase64url(text) {
 
 // The bytes through a compression stream, read here so that a damaged
 // input rejects this promise alone, and no read of a body is left failing.
-async function through(bytes, stream) {
+// Past `limit` bytes out, the reading stops: a few kilobytes of a link may
+// inflate to gigabytes.
+async function through(bytes, stream, limit = Infinity) {
     const writer = stream.writable.getWriter();
     writer.write(bytes).catch(() => {});
     writer.close().catch(() => {});
     const reader = stream.readable.getReader();
     const chunks = [];
-    for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
-    const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-    let at = 0;
-    for (const c of chunks) {
-        all.set(c, at);
-        at += c.length;
+    let size = 0;
+    for (let read = await reader.read(); !read.done; read = await reader.read()) {
+        size += read.value.length;
+        if (size > limit) {
+            reader.cancel().catch(() => {});
+            throw Object.assign(new Error(`more than ${limit} bytes`), { tooLarge: true });
+        }
+        chunks.push(read.value);
     }
-    return all;
+    return joined(chunks);
 }
 
 export async function encodeSource(text) {
@@ -44,9 +50,11 @@ export async function encodeSource(text) {
 }
 
 // The source, or an error where the text is not one this lab wrote: not
-// base64url, not deflate, cut short, or not UTF-8.
-export async function decodeSource(text) {
-    const bytes = await through(fromBase64url(text), new DecompressionStream('deflate-raw'));
+// base64url, not deflate, cut short, or not UTF-8; one marked tooLarge
+// where the link or its source is longer than `limit` bytes.
+export async function decodeSource(text, limit) {
+    if (text.length > limit) throw Object.assign(new Error(`a link of ${text.length} characters`), { tooLarge: true });
+    const bytes = await through(fromBase64url(text), new DecompressionStream('deflate-raw'), limit);
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
 }
 
