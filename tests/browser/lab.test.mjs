@@ -365,7 +365,8 @@ test('a student\'s own programs run as in a terminal', async (t) => {
 
 // Where the notes cannot be made, the run's output stays, the lab says why
 // in the notes' place, and Build works again.
-const notesSaid = () => tab.evaluate(() => document.querySelector('#marks .note')?.textContent ?? null);
+// WebKit's driver gives undefined where the page gives null.
+const notesSaid = async () => (await tab.evaluate(() => document.querySelector('#marks .note')?.textContent ?? null)) ?? null;
 const buildEnabled = () => tab.$eval('#build', (button) => !button.disabled);
 
 test('a format with accented letters prints them, tied to its line', async () => {
