@@ -15,11 +15,11 @@ int main()
     std::printf("float z = x; %f\n", z);
 
     float f = 10.5F;
-    std::int32_t i = f; // the fraction is dropped, toward zero: -10.5F would give -10
+    std::int32_t i = f; // the fraction is dropped: the value is truncated toward zero
     std::printf("int i = f; %d\n", i);
 
     std::int32_t trecento = 300;
-    std::uint8_t senzasegno = trecento; // keeps the low eight bits: 300 mod 256
+    std::uint8_t senzasegno = trecento; // keeps the low eight bits: the value modulo 256
     std::printf("unsigned char senzasegno = trecento; %d\n", senzasegno);
 
     bool Boolean = trecento; // the whole integer is tested: non-zero is true

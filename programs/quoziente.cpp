@@ -1,5 +1,5 @@
 // Two integers converted to double before they are divided keep the fraction
-// of their quotient; divided as integers, 20 / 6 would be 3.
+// of their quotient; divided as integers, they would lose it.
 #include <cstdint>
 #include <cstdio>
 
