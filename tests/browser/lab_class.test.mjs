@@ -318,13 +318,37 @@ test('a source too long for a link is refused with the limit, and Download is of
     assert.equal(await tab.$('#link'), null);
 });
 
+// Files as a school PC saves them: Windows-1252 ("perché" in one byte a
+// letter) opens with its letters right; a file that is not text, or is
+// larger than the lab opens, is refused with that reason.
+test('a file from Windows opens with its accented letters; others are refused with their reason', async (t) => {
+    const text = `${source('quoziente')}// perché € è più\n`;
+    // One byte a letter: Latin-1's, and the euro sign, which only Windows-1252 has.
+    const windows = Buffer.from([...text].map((letter) => (letter === '€' ? 0x80 : letter.charCodeAt(0))));
+    for (const [what, file, bytes, said, shown] of [
+        ['Windows-1252', 'quoziente.cpp', windows, en.lab.openedWindows, text],
+        ['not text', 'program.cpp', Buffer.from([0x4d, 0x5a, 0x90, 0x00, 0x03]), en.lab.notText, undefined],
+        ['too large', 'big.cpp', Buffer.alloc(1_000_001, 0x20), en.lab.fileTooLarge, undefined],
+    ]) {
+        await t.test(what, async () => {
+            await fresh(teacher(), 'quoziente');
+            const path = join(work, file);
+            writeFileSync(path, bytes);
+            await steps.upload('#file', path);
+            await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
+            assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(said, { name: file, limit: 1_000_000 }));
+            assert.equal(lines(await steps.editorText()), lines(shown ?? source('quoziente')));
+        });
+    }
+});
+
 test('a class at 360 px: the teacher\'s link, the student solves it and downloads the file, the teacher opens it and sees it solved', async () => {
     await steps.open(exerciseUrl);
     await tab.click('#original');
     const link = await makeLink(tab);
     const downloads = join(work, 'downloads');
     mkdirSync(downloads, { recursive: true });
-    const student = await another('student', { address: link, width: 360, downloads });
+    const student = await another('student', { address: link, width: 360, height: 740, downloads });
     let file;
     try {
         const { page, steps: s } = student;
@@ -333,6 +357,16 @@ test('a class at 360 px: the teacher\'s link, the student solves it and download
         await s.replaceWord(declaration, shippedValue, answerValue);
         const solved = await s.buildAndRun();
         assert.equal(solved.verdict, 'true', solved.verdictText);
+        // Build lies a screen above the status and the output: both come
+        // into view, and focus stays on Build.
+        const seen = await page.evaluate(() => ({
+            status: document.querySelector('#status').getBoundingClientRect().top,
+            result: document.querySelector('#result').getBoundingClientRect().top,
+            height: innerHeight,
+            focused: document.activeElement?.id,
+        }));
+        assert.ok(seen.status >= 0 && seen.result < seen.height, `status at ${seen.status}, output at ${seen.result}, view ${seen.height} high`);
+        assert.equal(seen.focused, 'build');
         await page.click('#download');
         file = join(downloads, `${exercise.name}.cpp`);
         for (let waited = 0; !existsSync(file) && waited < 100; waited++) await new Promise((r) => setTimeout(r, 100));

@@ -16,6 +16,7 @@ import { joined } from './bytes.mjs';
 import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import { keeping } from './keeping.mjs';
+import { sourceTextOf } from './source_text.mjs';
 import { release, watchRelease } from './release.mjs';
 import outputView from '../runtime/output_view.js';
 import en from '../words/en.json';
@@ -112,6 +113,16 @@ const view = { status: null, messages: null, result: null, marks: null, verdict:
 function say(key, values) {
     view.status = { key, values };
     $('#status .text').textContent = key ? text(key, typeof values === 'function' ? values() : values) : '';
+}
+
+// On a phone the status and the output lie a screen or more below Build:
+// they are brought up to the top of the view, where the student looks next.
+// Focus stays on Build, which a browser takes from it while it is
+// disabled, and the status is read out as it changes.
+function showStatus() {
+    const { top } = $('#status').getBoundingClientRect();
+    if (top < 0 || top > innerHeight / 2) $('#status').scrollIntoView({ block: 'start' });
+    if (!$('#build').disabled && [null, document.body].includes(document.activeElement)) $('#build').focus({ preventScroll: true });
 }
 
 // A message of the lab's own, above the editor: what became of a link or
@@ -253,16 +264,13 @@ $('#file').addEventListener('change', async () => {
     const file = $('#file').files[0];
     $('#file').value = '';
     if (!file) return;
-    let source = null;
-    if (file.size <= fileLimit) {
-        try {
-            source = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
-        } catch {}
-    }
-    if (source === null || source.includes('\0')) return tell('notText', { name: file.name, limit: fileLimit });
+    if (file.size > fileLimit) return tell('fileTooLarge', { name: file.name, limit: fileLimit });
+    const opened = sourceTextOf(new Uint8Array(await file.arrayBuffer()));
+    if (!opened) return tell('notText', { name: file.name });
     const base = file.name.replace(/\.[^.]*$/, '').replace(/ ?\(\d+\)$/, '');
     const slot = slots.get(base) ?? current;
-    offer(slot, source, ['askFile', { name: file.name, file: `${slot.program}.cpp` }, 'theirsFile'], ['opened', { name: file.name }]);
+    const told = opened.encoding === 'utf-8' ? 'opened' : 'openedWindows';
+    offer(slot, opened.text, ['askFile', { name: file.name, file: `${slot.program}.cpp` }, 'theirsFile'], [told, { name: file.name }]);
 });
 
 // The compiler stays loaded in its worker between builds; it starts loading
@@ -543,6 +551,7 @@ function finish(summary) {
     }
     $('#build').disabled = false;
     say(...build.summary);
+    showStatus();
     const status = $('#status');
     status.dataset.state = 'done';
     status.dataset.firstResult = ((build.firstResult - build.pressed) / 1000).toFixed(2);
@@ -709,6 +718,7 @@ $('#build').addEventListener('click', () => {
     $('#build').disabled = true;
     $('#status').dataset.state = 'building';
     if ($('#status progress').hidden) say('compiling');
+    showStatus();
     compiler.postMessage({ type: 'build', id: build.id, file: build.file, source, flags: lab.flags, cache: lab.cache.compiler });
 });
 
