@@ -317,6 +317,11 @@ const terminal = [
         'std::cout << "Inizio" << std::endl;\nstd::cout << sign(zero) << std::endl;\n}\n' },
     { what: 'an exit status', stdout: 'Inizio\n', status: /; ran in \d+\.\d s, and ended with exit status 3\.$/,
       source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nreturn 3;\n}\n' },
+    { what: 'system("cls") and system("pause"), as school programs call them: they do nothing, and the lab says so',
+      stdout: 'Inizio\nFine\n', notes: /^The program calls system\(\): the lab has no console/m,
+      italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
+      source: '#include <cstdlib>\n#include <iostream>\nint main() {\nsystem("cls");\nstd::cout << "Inizio" << std::endl;\n' +
+        'system("pause");\nstd::cout << "Fine" << std::endl;\n}\n' },
     { what: 'a file opened: refused, in plain words', stdout: '',
       notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },

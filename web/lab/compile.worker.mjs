@@ -260,7 +260,7 @@ const preambles = new Map();
 
 // The arguments and files of a build of `file`: with the precompiled
 // <iostream> where it can stand in, else with the source's own preamble
-// precompiled, and the runtime's throw to link. Resolves to { pch, files,
+// precompiled, and what the runtime lacks (liblab.a) to link. Resolves to { pch, files,
 // preamble }; where the preamble cannot be precompiled, to none.
 async function buildOf(compiler, flags, file, source) {
     const files = { [file]: source, [compiler.library.name]: compiler.library.bytes };

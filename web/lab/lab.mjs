@@ -8,6 +8,7 @@
 // whether the output meets it. A source leaves as a file or as a link that
 // carries it (links.mjs), and comes back the same ways.
 // Every word is in the student's language (web/words/<code>.json).
+import { calleeOf } from '../model/ast.mjs';
 import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
@@ -386,6 +387,7 @@ function showResult() {
             } catch {}
         }
         shown.push(element('p', 'label', words.page.printed), out);
+        if (view.marks?.system) shown.push(element('p', 'note', text('noConsole')));
         if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
         if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
         if (result.error) {
@@ -564,10 +566,17 @@ function finish(summary) {
 function notesOf({ declarations, source, printed, mainOnly, file, longBits, notesFailed, astLimit }) {
     if (notesFailed) return { failed: notesFailed, file, limit: astLimit };
     try {
-        return { program: readProgram(declarations, source, { longBits }), printed, mainOnly, file };
+        return { program: readProgram(declarations, source, { longBits }), printed, mainOnly, file, system: callsSystem(declarations) };
     } catch {
         return { failed: 'notesFailed', file };
     }
+}
+
+// Whether the program calls system(), which does nothing in the lab
+// (console.cpp): the "pause" and "cls" of school programs.
+function callsSystem(declarations) {
+    const calls = (node) => (node.kind === 'CallExpr' && calleeOf(node)?.name === 'system') || (node.inner ?? []).some(calls);
+    return declarations.some(calls);
 }
 
 function marked({ declarations, mainOnly, longBits, failed, limit }) {

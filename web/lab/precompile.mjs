@@ -3,8 +3,8 @@
 // - iostream.pch: <iostream> precompiled with the learner's flags. Parsing
 //   <iostream> is most of the time of building a program that includes it
 //   (1.6 s of 1.8 s under node); read precompiled, it takes a tenth of that.
-// - libuncaught.a: the C++ runtime's throw (uncaught.cpp), which the
-//   compiler's libc++abi lacks.
+// - liblab.a: what the compiler's runtime lacks and a student's program
+//   may call: C++'s throw (uncaught.cpp) and C's system() (console.cpp).
 // in a folder named for their bytes, and writes precompiled.json, which lists
 // them with the header the PCH was made from (precompiled_files.mjs):
 //   node precompile.mjs <@yowasp/clang package folder> <lab folder> <flag>...
@@ -32,13 +32,18 @@ await runClang(null, {}, { fetchProgress: () => {} });
 const header = '#include <iostream>\n';
 const pch = (await run(runClang, ['clang++', ...flags, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
     { 'lab-iostream.h': header }))['iostream.pch'];
-const object = (await run(runClang, ['clang++', ...flags, '-O2', '-c', 'uncaught.cpp', '-o', 'uncaught.o'],
-    { 'uncaught.cpp': readFileSync(join(here, 'uncaught.cpp')) }))['uncaught.o'];
-const library = (await run(runLLVM, ['ar', 'rcs', 'libuncaught.a', 'uncaught.o'], { 'uncaught.o': object }))['libuncaught.a'];
+const sources = ['uncaught.cpp', 'console.cpp'];
+const objects = {};
+for (const file of sources) {
+    const object = file.replace(/\.cpp$/, '.o');
+    objects[object] = (await run(runClang, ['clang++', ...flags, '-O2', '-c', file, '-o', object],
+        { [file]: readFileSync(join(here, file)) }))[object];
+}
+const library = (await run(runLLVM, ['ar', 'rcs', 'liblab.a', ...Object.keys(objects)], objects))['liblab.a'];
 
 writePrecompiled(out, {
     flags,
     header: { name: 'lab-iostream.h', text: header },
     pch: { file: 'iostream.pch', bytes: pch },
-    library: { name: 'libuncaught.a', bytes: library },
+    library: { name: 'liblab.a', bytes: library },
 });
