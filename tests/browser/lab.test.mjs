@@ -322,6 +322,11 @@ const terminal = [
       italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
       source: '#include <cstdlib>\n#include <iostream>\nint main() {\nsystem("cls");\nstd::cout << "Inizio" << std::endl;\n' +
         'system("pause");\nstd::cout << "Fine" << std::endl;\n}\n' },
+    { what: 'a function declared and never defined: the linker\'s error placed on the line that calls it, with a hint',
+      stdout: null, notes: /^clang found errors: nothing was built/m,
+      messages: /^conversioni\.cpp:4: wasm-ld: error: .*undefined symbol: somma\(int, int\)\nThe linker, which joins the compiled program to the libraries, found no definition of somma\(int, int\), used on line 4/m,
+      status: /^clang stopped at errors after \d+\.\d s: nothing was built\.$/,
+      source: '#include <iostream>\nint somma(int a, int b);\nint main() {\nstd::cout << somma(1, 2) << std::endl;\n}\n' },
     { what: 'a file opened: refused, in plain words', stdout: '',
       notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },

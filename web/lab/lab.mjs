@@ -325,6 +325,41 @@ compiler.onerror = (event) => {
 
 const place = (file) => new RegExp(`^(${file.replace(/[.]/g, '\\.')}):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$`);
 
+// A link to a message's place in the editor.
+function placeLink(file, d, label = `${file}:${d.line}`) {
+    const link = element('a', 'at', label);
+    link.href = '#editor';
+    link.dataset.line = d.line;
+    link.dataset.column = d.column;
+    link.addEventListener('click', (event) => {
+        event.preventDefault();
+        goTo(editor, d.line, d.column);
+    });
+    return link;
+}
+
+// The linker's word for a name declared and never defined (a function whose
+// body is missing or misspelled), which it gives without a line; the line
+// is the first that uses the name inside a function's braces, as a call
+// does and a declaration does not, else the first that names it at all.
+const undefinedSymbol = /^wasm-ld: error: .*undefined symbol: (.+)$/;
+function usedOn(source, symbol) {
+    const name = symbol.replace(/\(.*$/, '').split('::').at(-1);
+    if (!/^\w+$/.test(name)) return undefined;
+    const use = new RegExp(`\\b${name}\\b`);
+    const lines = source.split('\n');
+    let depth = 0;
+    let first;
+    for (const [i, line] of lines.entries()) {
+        if (use.test(line)) {
+            if (depth > 0) return i + 1;
+            first ??= i + 1;
+        }
+        depth += (line.match(/\{/g) ?? []).length - (line.match(/\}/g) ?? []).length;
+    }
+    return first;
+}
+
 // clang's messages as it words them, each place a link to its line, and
 // under each, where the student's language has one, a hint in it.
 function showMessages() {
@@ -338,6 +373,16 @@ function showMessages() {
     pre.lang = 'en';
     for (const line of said.replace(/\n$/, '').split('\n')) {
         const m = line.match(place(file));
+        const symbol = line.match(undefinedSymbol)?.[1];
+        const used = symbol && usedOn(view.messages.source ?? '', symbol);
+        if (used) {
+            // The linker names no line: the one that uses the name is given.
+            const d = { line: used, column: 1, message: line, severity: 'error' };
+            diagnostics.push(d);
+            pre.append(element('span', 'diagnostic error', placeLink(file, d), `: ${line}`), '\n');
+            pre.append(Object.assign(element('span', 'hint', text('undefinedSymbol', { name: symbol, line: used })), { lang: words.code }));
+            continue;
+        }
         if (!m) {
             pre.append(`${line}\n`);
             continue;
@@ -346,15 +391,7 @@ function showMessages() {
         const d = { line: Number(row), column: Number(column), message: `${severity}: ${message}` };
         d.severity = { note: 'info', warning: 'warning' }[severity] ?? 'error';
         diagnostics.push(d);
-        const link = element('a', 'at', `${name}:${row}:${column}`);
-        link.href = '#editor';
-        link.dataset.line = row;
-        link.dataset.column = column;
-        link.addEventListener('click', (event) => {
-            event.preventDefault();
-            goTo(editor, d.line, d.column);
-        });
-        pre.append(element('span', `diagnostic ${d.severity}`, link, `: ${severity}: ${message}`), '\n');
+        pre.append(element('span', `diagnostic ${d.severity}`, placeLink(name, d, `${name}:${row}:${column}`), `: ${severity}: ${message}`), '\n');
         const hint = severity !== 'note' && hints[words.code]?.find((h) => h.pattern.test(message));
         if (hint) pre.append(Object.assign(element('span', 'hint', hint.hint), { lang: words.code }));
     }
@@ -606,7 +643,7 @@ function built(data) {
         finish(['compilerFailedShort']);
         return;
     }
-    view.messages = { text: data.messages, file: build.file };
+    view.messages = { text: data.messages, file: build.file, source: build.source };
     showMessages();
     build.seconds = data.seconds;
     const took = () => text('built', { time: seconds(data.seconds) });
@@ -614,7 +651,7 @@ function built(data) {
         build.firstResult = performance.now();
         view.result = { kind: 'errors' };
         showResult();
-        finish(['stoppedAtErrors', () => ({ built: took() })]);
+        finish(['stoppedAtErrors', { time: seconds(data.seconds) }]);
         return;
     }
     view.result = null;
