@@ -281,6 +281,11 @@ const cases = [
         ],
     },
     {
+        name: 'a minus keeps to its operand\'s type: -1u is an unsigned int, 4294967295, before it is widened',
+        source: 'int main() {\n    unsigned long long x = -1u;\n    return x > 0;\n}\n',
+        expected: [/^2: -1u, converted from unsigned int to unsigned long long: .* Here -1u \(the value 4294967295\) stays 4294967295\.$/],
+    },
+    {
         name: 'a variable\'s literal is told only where storing it kept its value',
         source: 'int main() {\n    char d = 200;\n    short s = d;\n    return s;\n}\n',
         expected: [/^3: d, .*Here -56 stays -56\./],

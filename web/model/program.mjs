@@ -85,7 +85,8 @@ export function readProgram(decls, source, { longBits } = {}) {
         if (expr.kind === 'UnaryOperator' && ['-', '+'].includes(expr.opcode)) {
             const operand = valueOf(expr.inner[0], seen);
             if (!operand || expr.opcode === '+') return operand;
-            return 'integer' in operand ? { integer: -operand.integer } : { floating: -operand.floating };
+            // -1u is 4294967295 in an unsigned int; -x of the least int is undefined.
+            return 'integer' in operand ? arithmeticOf('-', { integer: 0n }, operand, canonicalOf(expr.type), longBits) : { floating: -operand.floating };
         }
         if (expr.kind === 'ImplicitCastExpr') {
             const from = valueOf(expr.inner[0], seen);
