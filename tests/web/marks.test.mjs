@@ -281,6 +281,12 @@ const cases = [
         ],
     },
     {
+        name: 'a long double holds every integer of 64 bits: a value is told where a double holds it too, and only there',
+        source: 'int main() {\n    long double x = 1152921504606846977LL;\n    long double y = 3;\n    return x > y;\n}\n',
+        expected: [/^2: 1152921504606846977LL, converted from long long to long double: .*round half to even\)\. long double has/, /^3: 3, .* Here 3 stays 3\. long double has/],
+        unexpected: [/becomes 1152921504606846976/],
+    },
+    {
         name: 'a minus keeps to its operand\'s type: -1u is an unsigned int, 4294967295, before it is widened',
         source: 'int main() {\n    unsigned long long x = -1u;\n    return x > 0;\n}\n',
         expected: [/^2: -1u, converted from unsigned int to unsigned long long: .* Here -1u \(the value 4294967295\) stays 4294967295\.$/],

@@ -132,8 +132,9 @@ export function convert(value, to, longBits) {
         return { integer: kept, wrapped: kept !== n };
     }
     if (precision) {
-        // A long double holds every integer of 64 bits, which a number here does not.
-        if (precision > 53 && 'integer' in value && Number(value.integer) !== Number(value.integer + 1n)) return undefined;
+        // A long double holds every integer of 64 bits, which a number here
+        // does not: its value is told where a double holds it too.
+        if (precision > 53 && 'integer' in value && BigInt(Number(value.integer)) !== value.integer) return undefined;
         const number = 'integer' in value ? Number(value.integer) : value.floating;
         const result = precision === 24 ? ('integer' in value ? floatOf(value.integer) : Math.fround(number)) : number;
         if (precision === 24 && Number.isFinite(number) && !Number.isFinite(result)) {
