@@ -3,27 +3,17 @@
 // the page would mark and tie.
 //   node marks.test.mjs <programs folder> <work folder> <clang++> [<flag>...]
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { dumpDeclarations, longBitsOf } from '../../web/model/clang_ast.mjs';
-import { readProgram } from '../../web/model/program.mjs';
+import { longBitsOf } from '../../web/model/clang_ast.mjs';
 import { noteOf } from '../../web/model/notes.mjs';
 import { programView, tieOutput } from '../../web/model/program_view.mjs';
+import { sourceReader } from './source_reader.mjs';
 
 const [programs, work, compiler, ...flags] = process.argv.slice(2);
 const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
-mkdirSync(work, { recursive: true });
-
-// A source as clang reads it, with the flags given or others.
-const longBits = new Map();
-function read(name, source, readFlags = flags) {
-    const file = join(work, `${name}.cpp`);
-    writeFileSync(file, source);
-    const key = readFlags.join(' ');
-    if (!longBits.has(key)) longBits.set(key, longBitsOf(compiler, readFlags));
-    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBits.get(key) });
-}
+const read = sourceReader(work, compiler, flags);
 
 // The program with `from` replaced by `to`, as clang reads it.
 function changed(name, from = '', to = '') {
