@@ -103,6 +103,21 @@ export function arithmeticOf(operator, a, b, type, longBits) {
     return undefined;
 }
 
+// Whether a <operator> b overflows a signed integer type (canonical): its
+// exact result lies beyond the type's range, where the language defines none
+// and arithmeticOf gives none. False where an operand is not known.
+export function overflows(operator, a, b, type, longBits) {
+    const integer = integerType(type, longBits);
+    if (!integer?.signed || integer.bool || !a || !b || !('integer' in a) || !('integer' in b)) return false;
+    const [x, y] = [a.integer, b.integer];
+    if (['/', '%'].includes(operator) && y === 0n) return false;
+    // x % y is undefined where x / y is (the least int % -1).
+    const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y, '%': x / y }[operator];
+    if (exact === undefined) return false;
+    const [low, high] = rangeOf(integer);
+    return exact < low || exact > high;
+}
+
 export const valueKey = (value) => ('integer' in value ? `i${value.integer}` : `f${value.floating}`);
 
 // What a value becomes when converted to <to> (canonical type name): the

@@ -3,7 +3,8 @@
 // declaration the file itself holds, the variables and what each is computed
 // from, the calls to printf and what they pass, and every implicit conversion
 // the compiler inserts, with where it happens, its category as the language
-// names it, and, where the operand's value is known, what it becomes.
+// names it, and, where the operand's value is known, what it becomes; and the
+// traps beside them (traps.mjs).
 // Positions are the AST's byte offsets, turned into lines and columns of the
 // source text.
 
@@ -38,6 +39,7 @@ import {
     numberOf,
 } from './arithmetic.mjs';
 import { otherTargets } from './targets.mjs';
+import { trapsAt } from './traps.mjs';
 
 // Where the lab's worker and the page's build find what to ask clang for.
 export { astFlags, declarationsOf } from './ast.mjs';
@@ -59,6 +61,10 @@ export function readProgram(decls, source, { longBits } = {}) {
     };
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
     const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
+    const place = (node) => {
+        const begin = offsetOf(node.range.begin);
+        return { line: lineOf(begin), column: columnOf(begin), text: textOf(node.range) };
+    };
     const enumerations = enumerationsIn(decls);
 
     // A variable keeps the value it was initialized with where every use
@@ -127,6 +133,7 @@ export function readProgram(decls, source, { longBits } = {}) {
     const declarations = [];
     const prints = [];
     const conversions = [];
+    const traps = [];
     let main;
 
     // A conversion as the notes tell it: the expression converted (at), what
@@ -260,6 +267,7 @@ export function readProgram(decls, source, { longBits } = {}) {
             addConversion({ at: from, operand, to: node.type, toName, castKind: node.castKind, context, before: valueOf(from), by });
         }
         if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
+        traps.push(...trapsAt(node, parent, { valueOf, valueBefore, place, longBits }));
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
@@ -272,6 +280,7 @@ export function readProgram(decls, source, { longBits } = {}) {
         declarations,
         prints: printsInOrder(main, prints, definedHere),
         conversions,
+        traps,
     };
 }
 
