@@ -277,6 +277,11 @@ const cases = [
         unexpected: [/becomes 1152921504606846976/],
     },
     {
+        name: 'a macro\'s use is converted by its name',
+        source: '#include <climits>\nint main() {\n    double d = 1.0 + INT_MAX;\n    return d;\n}\n',
+        expected: [/^3: INT_MAX, converted from int to double: floating-integral conversion/],
+    },
+    {
         name: 'a minus keeps to its operand\'s type: -1u is an unsigned int, 4294967295, before it is widened',
         source: 'int main() {\n    unsigned long long x = -1u;\n    return x > 0;\n}\n',
         expected: [/^2: -1u, converted from unsigned int to unsigned long long: .* Here -1u \(the value 4294967295\) stays 4294967295\.$/],

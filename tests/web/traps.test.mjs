@@ -132,6 +132,13 @@ const cases = [
         ],
     },
     {
+        name: 'a macro\'s use is told by its name; a trap that one macro\'s use holds whole has no text of its own, and no note',
+        source:
+            '#include <climits>\n#define DIV(a, b) ((a) / (b))\nint main() {\n    int y = INT_MAX + 1;\n    double d = DIV(7, 2);\n' +
+            '    return y + d;\n}\n',
+        expected: [/^4: INT_MAX \+ 1: arithmetic in int, .* Here 2147483647 \+ 1 does not fit in int/],
+    },
+    {
         // Each line is near a trap and is none.
         name: 'no trap where there is none: unsigned wrap, plain char, doubles, an integer kept, an unknown operand, a fixed size',
         source:

@@ -60,10 +60,14 @@ export function readProgram(decls, source, { longBits } = {}) {
         return line + 1;
     };
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
-    const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
+    // A macro's use (INT_MAX) is where it is used, its token the macro's name.
+    const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + (range.end.tokLen ?? range.end.expansionLoc?.tokLen ?? 0));
+    // Where a node is, and its text; a node that one macro's use holds
+    // whole (DIV(7, 2)'s division) has none of its own in the source.
     const place = (node) => {
-        const begin = offsetOf(node.range.begin);
-        return { line: lineOf(begin), column: columnOf(begin), text: textOf(node.range) };
+        const [begin, end] = [node.range.begin, node.range.end];
+        const inMacro = Boolean(begin.expansionLoc && end.expansionLoc && begin.expansionLoc.offset === end.expansionLoc.offset);
+        return { line: lineOf(offsetOf(begin)), column: columnOf(offsetOf(begin)), text: textOf(node.range), inMacro };
     };
     const enumerations = enumerationsIn(decls);
 

@@ -10,9 +10,14 @@ import { arithmeticOf, convert, integerType, overflows, rangeOf } from './arithm
 
 // The traps at one node, each { kind, line, column, text, ... }. The reader
 // is program.mjs's: valueOf (an expression's constant value), valueBefore (a
-// compound assignment's variable's), place (where a node is, and its text).
+// compound assignment's variable's), place (where a node is, its text, and
+// whether a macro's use holds it whole: its trap is left unsaid, as the
+// source shows no text of it).
 export function trapsAt(node, parent, reader) {
-    return [integerDivision, overflow, characterPrinted, targetSize].flatMap((find) => find(node, parent, reader) ?? []);
+    return [integerDivision, overflow, characterPrinted, targetSize]
+        .flatMap((find) => find(node, parent, reader) ?? [])
+        .filter((trap) => !trap.inMacro)
+        .map(({ inMacro, ...trap }) => trap);
 }
 
 const bare = (expr) => withoutParens(withoutSilentCasts(expr));
