@@ -39,7 +39,8 @@ const division =
 const overflow =
     'int main() {\n    int grande = 2147483647;\n    int oltre = grande + 1;\n    int meno = -grande - 2;\n    int minimo = -2147483648;\n' +
     '    int opposto = -minimo;\n    int prodotto = 65536 * 65536;\n    int conto = grande;\n    conto += 1;\n' +
-    '    return oltre + meno + opposto + prodotto + conto;\n}\n';
+    '    unsigned short piccolo = 65535;\n    int quadrato = piccolo * piccolo;\n' +
+    '    return oltre + meno + opposto + prodotto + conto + quadrato;\n}\n';
 const characters =
     '#include <cstdint>\n#include <iostream>\nint main() {\n    std::int8_t n = 65;\n    std::uint8_t u = 200;\n    signed char s = \'B\';\n' +
     '    std::cout << n << \'\\n\' << u << s << \'\\n\';\n    typedef unsigned char byte;\n    byte k = 10;\n    std::cout << k;\n}\n';
@@ -80,6 +81,8 @@ const cases = [
             /^6: -minimo: .*Here -\(-2147483648\) does not fit in int/,
             /^7: 65536 \* 65536: .*Here 65536 \* 65536 does not fit in int/,
             /^9: conto \+= 1: .*Here 2147483647 \+ 1 does not fit in int/,
+            // An unsigned short is promoted to int, a signed type.
+            /^11: piccolo \* piccolo: arithmetic in int, .*Here 65535 \* 65535 does not fit in int/,
         ],
         unexpected: [/becomes|is -?\d/],
     },

@@ -110,9 +110,8 @@ export function overflows(operator, a, b, type, longBits) {
     const integer = integerType(type, longBits);
     if (!integer?.signed || integer.bool || !a || !b || !('integer' in a) || !('integer' in b)) return false;
     const [x, y] = [a.integer, b.integer];
-    if (['/', '%'].includes(operator) && y === 0n) return false;
-    // x % y is undefined where x / y is (the least int % -1).
-    const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y, '%': x / y }[operator];
+    if (operator === '/' && y === 0n) return false;
+    const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y }[operator];
     if (exact === undefined) return false;
     const [low, high] = rangeOf(integer);
     return exact < low || exact > high;

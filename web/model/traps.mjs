@@ -50,7 +50,9 @@ function integerDivision(node, parent, { valueOf, place, longBits }) {
 
 // Arithmetic in a signed type whose operands are known and whose exact result
 // lies beyond the type: undefined, where arithmeticOf gives no value either.
-const operators = ['+', '-', '*', '/', '%'];
+// x % y is left out: the least int % -1 is undefined, as the least int / -1
+// is, though its remainder, 0, would fit.
+const operators = ['+', '-', '*', '/'];
 function overflow(node, parent, { valueOf, valueBefore, place, longBits }) {
     let operands;
     let operator;
