@@ -118,9 +118,9 @@ const cases = [
         name: 'sizeof of long, a pointer, std::size_t, long double, and an array of them, as each target answers',
         source: sizes,
         expected: [
-            /^3: sizeof\(long\): the size of long depends on the target\. It is 4 on wasm32 \(the lab and this page\) and on Windows, and 8 on 64-bit Linux and macOS, where long takes 8 bytes, not 4\.$/,
-            /^7: sizeof v: the size of unsigned long\[10\] depends on the target\. It is 40 on wasm32 .* and 80 on 64-bit Linux and macOS, where unsigned long takes 8 bytes, not 4\.$/,
-            /^7: sizeof p: the size of int \* depends on the target\. It is 4 on wasm32 \(the lab and this page\) and 8 on a 64-bit PC, where a pointer takes 8 bytes, not 4\.$/,
+            /^3: sizeof\(long\): the size of long depends on the platform\. It is 4 on wasm32 \(the lab and this page\) and on Windows, and 8 on 64-bit Linux and macOS, where long takes 8 bytes, not 4\.$/,
+            /^7: sizeof v: the size of unsigned long\[10\] depends on the platform\. It is 40 on wasm32 .* and 80 on 64-bit Linux and macOS, where unsigned long takes 8 bytes, not 4\.$/,
+            /^7: sizeof p: the size of int \* depends on the platform\. It is 4 on wasm32 \(the lab and this page\) and 8 on a 64-bit PC, where a pointer takes 8 bytes, not 4\.$/,
             /^7: sizeof\(std::size_t\): .* and 8 on a 64-bit PC, where std::size_t, as wide as a pointer, takes 8 bytes, not 4\.$/,
             /^7: sizeof ld: .*It is 16 on wasm32 \(the lab and this page\) and on 64-bit x86 Linux, 12 on 32-bit x86 Linux, and 8 with Microsoft's compiler and on ARM macOS\.$/,
         ],

@@ -102,7 +102,7 @@ export default {
             `${code(plus)} or ${code(cast)}.`,
         printed: (text, value, character) => ` Here ${code(text)} is ${code(value)}, so it prints ${code(character)}, not ${code(value)}.`,
         written: (text, value) => ` Here ${code(text)} is ${code(value)}: it writes one byte, not the digits of ${code(value)}.`,
-        size: (t) => `${code(t.text)}: the size of ${code(t.type)} depends on the target.`,
+        size: (t) => `${code(t.text)}: the size of ${code(t.type)} depends on the platform.`,
         // The bytes on each target, as many as traps.mjs's kinds give.
         sizes: {
             long: (t, small, large) =>
