@@ -3,27 +3,17 @@
 // the page would mark and tie.
 //   node marks.test.mjs <programs folder> <work folder> <clang++> [<flag>...]
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { dumpDeclarations, longBitsOf } from '../../web/model/clang_ast.mjs';
-import { readProgram } from '../../web/model/program.mjs';
+import { longBitsOf } from '../../web/model/clang_ast.mjs';
 import { noteOf } from '../../web/model/notes.mjs';
 import { programView, tieOutput } from '../../web/model/program_view.mjs';
+import { sourceReader } from './source_reader.mjs';
 
 const [programs, work, compiler, ...flags] = process.argv.slice(2);
 const words = JSON.parse(readFileSync(new URL('../../web/words/en.json', import.meta.url), 'utf8'));
-mkdirSync(work, { recursive: true });
-
-// A source as clang reads it, with the flags given or others.
-const longBits = new Map();
-function read(name, source, readFlags = flags) {
-    const file = join(work, `${name}.cpp`);
-    writeFileSync(file, source);
-    const key = readFlags.join(' ');
-    if (!longBits.has(key)) longBits.set(key, longBitsOf(compiler, readFlags));
-    return readProgram(dumpDeclarations(compiler, [...readFlags, file]), source, { longBits: longBits.get(key) });
-}
+const read = sourceReader(work, compiler, flags);
 
 // The program with `from` replaced by `to`, as clang reads it.
 function changed(name, from = '', to = '') {
@@ -279,6 +269,22 @@ const cases = [
             // The same everywhere: nothing more to say.
             /^9: 7, converted from int to long: integral conversion\. Every value of int fits in long: it stays as it is\. Here 7 stays 7\.$/,
         ],
+    },
+    {
+        name: 'a long double holds every integer of 64 bits: a value is told where a double holds it too, and only there',
+        source: 'int main() {\n    long double x = 1152921504606846977LL;\n    long double y = 3;\n    return x > y;\n}\n',
+        expected: [/^2: 1152921504606846977LL, converted from long long to long double: .*round half to even\)\. long double has/, /^3: 3, .* Here 3 stays 3\. long double has/],
+        unexpected: [/becomes 1152921504606846976/],
+    },
+    {
+        name: 'a macro\'s use is converted by its name',
+        source: '#include <climits>\nint main() {\n    double d = 1.0 + INT_MAX;\n    return d;\n}\n',
+        expected: [/^3: INT_MAX, converted from int to double: floating-integral conversion/],
+    },
+    {
+        name: 'a minus keeps to its operand\'s type: -1u is an unsigned int, 4294967295, before it is widened',
+        source: 'int main() {\n    unsigned long long x = -1u;\n    return x > 0;\n}\n',
+        expected: [/^2: -1u, converted from unsigned int to unsigned long long: .* Here -1u \(the value 4294967295\) stays 4294967295\.$/],
     },
     {
         name: 'a variable\'s literal is told only where storing it kept its value',

@@ -103,6 +103,20 @@ export function arithmeticOf(operator, a, b, type, longBits) {
     return undefined;
 }
 
+// Whether a <operator> b overflows a signed integer type (canonical): its
+// exact result lies beyond the type's range, where the language defines none
+// and arithmeticOf gives none. False where an operand is not known.
+export function overflows(operator, a, b, type, longBits) {
+    const integer = integerType(type, longBits);
+    if (!integer?.signed || integer.bool || !a || !b || !('integer' in a) || !('integer' in b)) return false;
+    const [x, y] = [a.integer, b.integer];
+    if (operator === '/' && y === 0n) return false;
+    const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y }[operator];
+    if (exact === undefined) return false;
+    const [low, high] = rangeOf(integer);
+    return exact < low || exact > high;
+}
+
 export const valueKey = (value) => ('integer' in value ? `i${value.integer}` : `f${value.floating}`);
 
 // What a value becomes when converted to <to> (canonical type name): the
@@ -132,8 +146,9 @@ export function convert(value, to, longBits) {
         return { integer: kept, wrapped: kept !== n };
     }
     if (precision) {
-        // A long double holds every integer of 64 bits, which a number here does not.
-        if (precision > 53 && 'integer' in value && Number(value.integer) !== Number(value.integer + 1n)) return undefined;
+        // A long double holds every integer of 64 bits, which a number here
+        // does not: its value is told where a double holds it too.
+        if (precision > 53 && 'integer' in value && BigInt(Number(value.integer)) !== value.integer) return undefined;
         const number = 'integer' in value ? Number(value.integer) : value.floating;
         const result = precision === 24 ? ('integer' in value ? floatOf(value.integer) : Math.fround(number)) : number;
         if (precision === 24 && Number.isFinite(number) && !Number.isFinite(result)) {

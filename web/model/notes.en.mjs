@@ -80,4 +80,42 @@ export default {
             ` Here ${before}${truncated === undefined ? '' : `, truncated to ${code(truncated)},`} is outside the range of ${code(to)}, ` +
             `${escape(String(low))} to ${escape(String(high))}: the behaviour is undefined, so there is no result to tell.`,
     },
+    // The traps beside the conversions (traps.mjs): t is one, the rest
+    // HTML-ready text from notes.mjs.
+    traps: {
+        integerDivision: (t, cast) =>
+            `${code(t.text)}: both operands are integers (${code(t.type)}), so this is an integer division: ` +
+            `it drops the fraction, truncating toward zero, before its result is converted to ${code(t.to)}. ` +
+            `To keep the fraction, convert an operand before dividing: ${code(cast)}.`,
+        quotient: (division, quotient, after) => ` Here ${code(division)} is ${code(quotient)}, which becomes ${code(after)}.`,
+        byZero: ' Here the divisor is 0: the behaviour is undefined, so there is no result to tell.',
+        overflow: (t) =>
+            `${code(t.text)}: arithmetic in ${code(t.type)}, a signed type. Where the result does not fit in it, ` +
+            'it is a signed overflow, and the behaviour is undefined; only in an unsigned type is the result defined (modulo 2ⁿ).',
+        overflowed: (computation, type, [low, high]) =>
+            ` Here ${code(computation)} does not fit in ${code(type)}, which goes from ${escape(low)} to ${escape(high)}: ` +
+            'an overflow, so there is no result to tell.',
+        characterPrinted: (t, plus, cast) =>
+            `${code(t.text)}, sent to a stream with ${code('<<')}: ${code(t.type)} is a character type` +
+            `${t.type === t.canonical ? '' : ` (${code(t.canonical)})`}, and ${code('<<')} prints it as a character, ` +
+            `the one whose code is its value, not as a number. To print the number, convert it to ${code('int')}: ` +
+            `${code(plus)} or ${code(cast)}.`,
+        printed: (text, value, character) => ` Here ${code(text)} is ${code(value)}, so it prints ${code(character)}, not ${code(value)}.`,
+        written: (text, value) => ` Here ${code(text)} is ${code(value)}: it writes one byte, not the digits of ${code(value)}.`,
+        size: (t) => `${code(t.text)}: the size of ${code(t.type)} depends on the platform.`,
+        // The bytes on each target, as many as traps.mjs's kinds give.
+        sizes: {
+            long: (t, small, large) =>
+                ` It is ${code(small)} on wasm32 (the lab and this page) and on Windows, and ${code(large)} on 64-bit Linux and macOS, ` +
+                `where ${code(t.element)} takes 8 bytes, not 4.`,
+            pointer: (t, small, large) =>
+                ` It is ${code(small)} on wasm32 (the lab and this page) and ${code(large)} on a 64-bit PC, where a pointer takes 8 bytes, not 4.`,
+            pointerWide: (t, small, large) =>
+                ` It is ${code(small)} on wasm32 (the lab and this page) and ${code(large)} on a 64-bit PC, ` +
+                `where ${code(t.element)}, as wide as a pointer, takes 8 bytes, not 4.`,
+            longDouble: (t, wasm, x86, msvc) =>
+                ` It is ${code(wasm)} on wasm32 (the lab and this page) and on 64-bit x86 Linux, ${code(x86)} on 32-bit x86 Linux, ` +
+                `and ${code(msvc)} with Microsoft's compiler and on ARM macOS.`,
+        },
+    },
 };

@@ -84,4 +84,40 @@ export default {
             ` Qui ${before}${truncated === undefined ? '' : `, troncato a ${code(truncated)},`} non è rappresentabile in ${code(to)}, ` +
             `che va da ${escape(String(low))} a ${escape(String(high))}: il comportamento è indefinito, quindi non c'è un risultato da indicare.`,
     },
+    // Le trappole accanto alle conversioni (notes.en.mjs).
+    traps: {
+        integerDivision: (t, cast) =>
+            `${code(t.text)}: i due operandi sono interi (${code(t.type)}), quindi è una divisione intera: ` +
+            `la parte frazionaria si perde, con troncamento verso lo zero, prima che il risultato venga convertito in ${code(t.to)}. ` +
+            `Per tenere la parte frazionaria, converti un operando prima di dividere: ${code(cast)}.`,
+        quotient: (division, quotient, after) => ` Qui ${code(division)} dà ${code(quotient)}, che diventa ${code(after)}.`,
+        byZero: " Qui il divisore è 0: il comportamento è indefinito, quindi non c'è un risultato da indicare.",
+        overflow: (t) =>
+            `${code(t.text)}: un calcolo in ${code(t.type)}, un tipo con segno. Se il risultato non è rappresentabile nel tipo, ` +
+            'è un overflow, e il comportamento è indefinito; solo in un tipo senza segno il risultato è definito (modulo 2ⁿ).',
+        overflowed: (computation, type, [low, high]) =>
+            ` Qui ${code(computation)} non è rappresentabile in ${code(type)}, che va da ${escape(low)} a ${escape(high)}: ` +
+            "è un overflow, quindi non c'è un risultato da indicare.",
+        characterPrinted: (t, plus, cast) =>
+            `${code(t.text)}, inviato a uno stream con ${code('<<')}: ${code(t.type)} è un tipo carattere` +
+            `${t.type === t.canonical ? '' : ` (${code(t.canonical)})`}, e ${code('<<')} lo stampa come carattere, ` +
+            `quello il cui codice è il suo valore, non come numero. Per stampare il numero, convertilo in ${code('int')}: ` +
+            `${code(plus)} oppure ${code(cast)}.`,
+        printed: (text, value, character) => ` Qui ${code(text)} vale ${code(value)}, quindi stampa ${code(character)}, non ${code(value)}.`,
+        written: (text, value) => ` Qui ${code(text)} vale ${code(value)}: scrive un byte, non le cifre di ${code(value)}.`,
+        size: (t) => `${code(t.text)}: la dimensione di ${code(t.type)} dipende dalla piattaforma.`,
+        sizes: {
+            long: (t, small, large) =>
+                ` Vale ${code(small)} su wasm32 (il laboratorio e questa pagina) e su Windows, e ${code(large)} su Linux e macOS a 64 bit, ` +
+                `dove ${code(t.element)} occupa 8 byte, non 4.`,
+            pointer: (t, small, large) =>
+                ` Vale ${code(small)} su wasm32 (il laboratorio e questa pagina) e ${code(large)} su un PC a 64 bit, dove un puntatore occupa 8 byte, non 4.`,
+            pointerWide: (t, small, large) =>
+                ` Vale ${code(small)} su wasm32 (il laboratorio e questa pagina) e ${code(large)} su un PC a 64 bit, ` +
+                `dove ${code(t.element)}, largo quanto un puntatore, occupa 8 byte, non 4.`,
+            longDouble: (t, wasm, x86, msvc) =>
+                ` Vale ${code(wasm)} su wasm32 (il laboratorio e questa pagina) e su Linux per x86 a 64 bit, ${code(x86)} su Linux per x86 a 32 bit, ` +
+                `e ${code(msvc)} con il compilatore di Microsoft e su macOS per ARM.`,
+        },
+    },
 };

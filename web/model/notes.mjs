@@ -113,3 +113,42 @@ function targetsOf(c, w) {
         })
         .join('');
 }
+
+// A floating value that is an integer, as a floating value is written (3.0).
+const floatingText = (value) => (/^-?\d+$/.test(valueText(value)) ? `${valueText(value)}.0` : valueText(value));
+// An operand after an operator, in parentheses where it is negative (5 - (-3)).
+const operandText = (value) => (value.integer < 0n ? `(${valueText(value)})` : valueText(value));
+// An expression a cast or a unary + applies to as a whole.
+const whole = (text) => (/^[\w:.]+$/.test(text) ? text : `(${text})`);
+const valueSpan = (value) => (value ? `<span class="value">${value}</span>` : '');
+
+// The note on a trap (traps.mjs), as HTML: what the source does, why it is a
+// trap, and what the values give where the source tells them, in an element
+// of its own (class "value"), as a conversion's.
+export function trapNoteOf(t, language = 'en') {
+    const w = wordings[language].traps;
+    switch (t.kind) {
+        case 'integerDivision': {
+            const value = t.byZero
+                ? w.byZero
+                : t.quotient && t.after && w.quotient(`${valueText(t.a)} / ${operandText(t.b)}`, valueText(t.quotient), floatingText(t.after));
+            return w.integerDivision(t, `static_cast<${t.to}>(${t.left}) / ${t.right}`) + valueSpan(value);
+        }
+        case 'overflow': {
+            const [a, b] = t.operands;
+            const computation = t.unary ? `-${operandText(b)}` : `${valueText(a)} ${t.operator} ${operandText(b)}`;
+            return w.overflow(t) + valueSpan(w.overflowed(computation, t.type, t.range.map(String)));
+        }
+        case 'characterPrinted': {
+            const v = t.value && 'integer' in t.value ? Number(t.value.integer) : undefined;
+            const value = v === undefined ? '' : v > 32 && v < 127 ? w.printed(t.text, String(v), String.fromCharCode(v)) : w.written(t.text, String(v));
+            return w.characterPrinted(t, `+${whole(t.text)}`, `static_cast<int>(${t.text})`) + valueSpan(value);
+        }
+        case 'size': {
+            const sizes = { long: [4, 8], pointer: [4, 8], pointerWide: [4, 8], longDouble: [16, 12, 8] }[t.sizeKind];
+            return w.size(t) + valueSpan(w.sizes[t.sizeKind](t, ...sizes.map((bytes) => String(bytes * t.count))));
+        }
+        default:
+            return '';
+    }
+}

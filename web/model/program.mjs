@@ -3,7 +3,8 @@
 // declaration the file itself holds, the variables and what each is computed
 // from, the calls to printf and what they pass, and every implicit conversion
 // the compiler inserts, with where it happens, its category as the language
-// names it, and, where the operand's value is known, what it becomes.
+// names it, and, where the operand's value is known, what it becomes; and the
+// traps beside them (traps.mjs).
 // Positions are the AST's byte offsets, turned into lines and columns of the
 // source text.
 
@@ -38,6 +39,7 @@ import {
     numberOf,
 } from './arithmetic.mjs';
 import { otherTargets } from './targets.mjs';
+import { trapsAt } from './traps.mjs';
 
 // Where the lab's worker and the page's build find what to ask clang for.
 export { astFlags, declarationsOf } from './ast.mjs';
@@ -58,7 +60,15 @@ export function readProgram(decls, source, { longBits } = {}) {
         return line + 1;
     };
     const columnOf = (offset) => decode(lineStarts[lineOf(offset) - 1], offset).length;
-    const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + range.end.tokLen);
+    // A macro's use (INT_MAX) is where it is used, its token the macro's name.
+    const textOf = (range) => decode(offsetOf(range.begin), offsetOf(range.end) + (range.end.tokLen ?? range.end.expansionLoc?.tokLen ?? 0));
+    // Where a node is, and its text; a node that one macro's use holds
+    // whole (DIV(7, 2)'s division) has none of its own in the source.
+    const place = (node) => {
+        const [begin, end] = [node.range.begin, node.range.end];
+        const inMacro = Boolean(begin.expansionLoc && end.expansionLoc && begin.expansionLoc.offset === end.expansionLoc.offset);
+        return { line: lineOf(offsetOf(begin)), column: columnOf(offsetOf(begin)), text: textOf(node.range), inMacro };
+    };
     const enumerations = enumerationsIn(decls);
 
     // A variable keeps the value it was initialized with where every use
@@ -85,7 +95,8 @@ export function readProgram(decls, source, { longBits } = {}) {
         if (expr.kind === 'UnaryOperator' && ['-', '+'].includes(expr.opcode)) {
             const operand = valueOf(expr.inner[0], seen);
             if (!operand || expr.opcode === '+') return operand;
-            return 'integer' in operand ? { integer: -operand.integer } : { floating: -operand.floating };
+            // -1u is 4294967295 in an unsigned int; -x of the least int is undefined.
+            return 'integer' in operand ? arithmeticOf('-', { integer: 0n }, operand, canonicalOf(expr.type), longBits) : { floating: -operand.floating };
         }
         if (expr.kind === 'ImplicitCastExpr') {
             const from = valueOf(expr.inner[0], seen);
@@ -126,6 +137,7 @@ export function readProgram(decls, source, { longBits } = {}) {
     const declarations = [];
     const prints = [];
     const conversions = [];
+    const traps = [];
     let main;
 
     // A conversion as the notes tell it: the expression converted (at), what
@@ -259,6 +271,7 @@ export function readProgram(decls, source, { longBits } = {}) {
             addConversion({ at: from, operand, to: node.type, toName, castKind: node.castKind, context, before: valueOf(from), by });
         }
         if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
+        traps.push(...trapsAt(node, parent, { valueOf, valueBefore, place, longBits }));
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
@@ -271,6 +284,7 @@ export function readProgram(decls, source, { longBits } = {}) {
         declarations,
         prints: printsInOrder(main, prints, definedHere),
         conversions,
+        traps,
     };
 }
 

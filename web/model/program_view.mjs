@@ -6,7 +6,7 @@
 // program prints.
 
 import { matchPieces, piecesOf } from './format_match.mjs';
-import { noteOf } from './notes.mjs';
+import { noteOf, trapNoteOf } from './notes.mjs';
 
 // Each view takes the words it says in its language, web/words/<code>.json
 // (words.code names the language, for the notes), and fills their
@@ -68,10 +68,12 @@ function declarationLines(program, names, seen = new Set()) {
     return lines;
 }
 
-// One source line with its conversions underlined, and the marks under it.
+// One source line with its conversions underlined, and the marks under it:
+// the conversions' notes, then the traps'.
 export function sourceLine(program, n, id, number, words) {
     const text = program.lines[n - 1];
     const here = program.conversions.filter((c) => c.line === n).sort((a, b) => a.column - b.column);
+    const traps = program.traps.filter((t) => t.line === n).sort((a, b) => a.column - b.column);
     let html = '';
     let at = 0;
     for (const c of here) {
@@ -81,10 +83,9 @@ export function sourceLine(program, n, id, number, words) {
         at = c.column + c.text.length;
     }
     html += escape(text.slice(at));
-    const marks = here.length
-        ? `<ul class="marks" aria-label="${escape(fill(words.view.conversionsOn, { line: n }))}">${here
-              .map((c) => `<li>${noteOf(c, words.code)}</li>`)
-              .join('')}</ul>`
+    const notes = [...here.map((c) => noteOf(c, words.code)), ...traps.map((t) => trapNoteOf(t, words.code))];
+    const marks = notes.length
+        ? `<ul class="marks" aria-label="${escape(fill(words.view.notesOn, { line: n }))}">${notes.map((note) => `<li>${note}</li>`).join('')}</ul>`
         : '';
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
 }
