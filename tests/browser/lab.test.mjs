@@ -327,6 +327,8 @@ const terminal = [
       messages: /^conversioni\.cpp:4: wasm-ld: error: .*undefined symbol: somma\(int, int\)\nThe linker, which joins the compiled program to the libraries, found no definition of somma\(int, int\), used on line 4/m,
       status: /^clang stopped at errors after \d+\.\d s: nothing was built\.$/,
       source: '#include <iostream>\nint somma(int a, int b);\nint main() {\nstd::cout << somma(1, 2) << std::endl;\n}\n' },
+    { what: 'control characters it prints are shown as their pictures, not acted on', stdout: 'A␛[1mB␇C\n',
+      source: '#include <cstdio>\nint main() {\nstd::printf("A\\033[1mB\\aC\\n");\n}\n' },
     { what: 'a file opened: refused, in plain words', stdout: '',
       notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },

@@ -16,6 +16,12 @@ const fill = (template, values) => template.replace(/\{(\w+)\}/g, (all, key) => 
 export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
+// A printed text as HTML, each control character that a terminal would act
+// on shown as its picture (output_view.js shows the unmarked output alike).
+const shown = (text) =>
+    escape(text).replace(/[\x00-\x08\x0b-\x1f\x7f]/g, (c) =>
+        `<span class="control">${String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0))}</span>`);
+
 // Ties each printed line to the prints that wrote it and splits it into the
 // format's own text and the values it printed. Only where the model found
 // the prints in the order they run (program.mjs), and the whole output is
@@ -171,7 +177,7 @@ export function printedLines(name, program, output, explanation, words) {
                   `data-ties="${ties.map((n) => sourceId(name, n)).join(' ')}"`
                 : '';
             return `<span class="out" id="${outId(name, k)}"${tie} data-why="${escape(why)}" ` +
-                `data-parts="${escape(JSON.stringify(line.parts))}">${escape(line.text)}</span>`;
+                `data-parts="${escape(JSON.stringify(line.parts))}">${shown(line.text)}</span>`;
         })
         .join('\n');
     return `${lines}${output.endsWith('\n') ? '\n' : ''}`;

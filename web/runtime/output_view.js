@@ -22,10 +22,18 @@ const outputView = (() => {
         return e;
     }
 
+    // A control character that a terminal would act on (ESC, CR, BEL, NUL),
+    // shown as its picture from Unicode's Control Pictures: ␛, ␍, ␇, ␀.
+    // Line ends and tabs stay as they are.
+    const control = /[\x00-\x08\x0b-\x1f\x7f]/;
+    const picture = (c) => String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0));
+    const visible = (text) =>
+        text.split(new RegExp(`(${control.source})`)).map((part, i) => (i % 2 ? element('span', 'control', picture(part)) : part));
+
     // The bytes as written, line ends included. A last line without its line
     // end is marked after it, where a terminal's prompt would follow.
     function stream(text, className) {
-        const block = element('pre', className, element('code', '', text));
+        const block = element('pre', className, element('code', '', ...visible(text)));
         if (text !== '' && !text.endsWith('\n')) {
             block.append(element('span', 'no-line-end', say('view.noLineEnd')));
         }
