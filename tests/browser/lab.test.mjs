@@ -210,6 +210,37 @@ test('what a program prints shows as it runs, and stays when the time limit stop
     assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
 });
 
+// A build that takes clang about a minute: forty constant evaluations of
+// 100000 steps each.
+const slowBuild = 'constexpr long long count(long long n, long long k) {\nlong long s = 0;\n' +
+    'for (long long i = 0; i < n; ++i) s += (i ^ k) & 1;\nreturn s;\n}\n' +
+    Array.from({ length: 40 }, (_, k) => `static_assert(count(100000, ${k}) >= 0);\n`).join('') + 'int main() {}\n';
+
+test('Stop ends a running program, its output kept; and a build, whose compiler starts again for the next', async () => {
+    await fresh();
+    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
+    const running = buildAndRun();
+    await tab.waitForFunction(() => document.querySelector('#result pre.stdout code')?.textContent === 'Inizio\n');
+    await tab.click('#stop');
+    const stopped = await running;
+    assert.equal(stopped.stdout, 'Inizio\n');
+    assert.match(stopped.notes.join('\n'), /^Stopped: you pressed Stop\./m);
+    assert.match(stopped.status, /; you stopped it after \d+\.\d s\.$/);
+
+    await typeProgram(slowBuild);
+    const building = buildAndRun();
+    await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent));
+    await tab.click('#stop');
+    const cut = await building;
+    assert.equal(cut.stdout, null);
+    assert.match(cut.notes.join('\n'), /^You stopped the build after \d+\.\d s: nothing was built\./m);
+    assert.equal(await tab.$eval('#stop', (b) => b.hidden), true);
+    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed at once');
+    await fresh();
+    const next = await buildAndRun();
+    assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
+});
+
 test('a program that prints without end is cut, with a note', async () => {
     await fresh();
     await clickAfter(declaredX, ';', 'Enter', 'for (;;) std::printf("%d\\n", x);');
@@ -317,6 +348,12 @@ const terminal = [
         'std::cout << "Inizio" << std::endl;\nstd::cout << sign(zero) << std::endl;\n}\n' },
     { what: 'an exit status', stdout: 'Inizio\n', status: /; ran in \d+\.\d s, and ended with exit status 3\.$/,
       source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nreturn 3;\n}\n' },
+    { what: 'try and catch: the lab says on the try\'s line that its catch never runs, and the throw ends the program', stdout: 'Inizio\n',
+      stderr: /^libc\+\+abi: terminating due to uncaught exception of type int$/m,
+      notes: /^conversioni stopped: an exception was thrown that nothing caught/m,
+      tries: /^conversioni\.cpp:4: In this lab a throw always ends the program: its C\+\+ library for WebAssembly is built without exception handling/,
+      source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\ntry {\nthrow 42;\n} catch (int e) {\n' +
+        'std::cout << "caught " << e << std::endl;\n}\n}\n' },
     { what: 'system("cls") and system("pause"), as school programs call them: they do nothing, and the lab says so',
       stdout: 'Inizio\nFine\n', notes: /^The program calls system\(\): the lab has no console/m,
       italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
@@ -361,6 +398,8 @@ test('a student\'s own programs run as in a terminal', async (t) => {
             if (c.stderr) assert.match(result.stderr ?? '', c.stderr);
             if (c.notes) assert.match(result.notes.join('\n'), c.notes);
             else assert.deepEqual(result.notes, []);
+            if (c.tries) assert.match(result.tries.join('\n'), c.tries);
+            else assert.deepEqual(result.tries, []);
             if (c.status) assert.match(result.status, c.status);
             assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
             if (c.italian) {

@@ -215,6 +215,7 @@ export function labSteps(tab) {
                     stderr: text('#result pre.stderr code'),
                     noLineEnd: document.querySelector('#result pre.stdout .no-line-end') !== null,
                     notes: [...document.querySelectorAll('#result .note, #result .error')].map((e) => e.textContent),
+                    tries: [...document.querySelectorAll('#messages .try')].map((e) => e.textContent),
                     marks: Object.fromEntries(
                         [...document.querySelectorAll('#marks .line')].map((l) => [
                             l.id.replace(/^lab-L/, ''),

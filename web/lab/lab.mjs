@@ -8,7 +8,7 @@
 // whether the output meets it. A source leaves as a file or as a link that
 // carries it (links.mjs), and comes back the same ways.
 // Every word is in the student's language (web/words/<code>.json).
-import { calleeOf } from '../model/ast.mjs';
+import { calleeOf, offsetOf } from '../model/ast.mjs';
 import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
@@ -27,6 +27,7 @@ import hintsIt from '../words/clang-hints.it.json';
 const { element, fill, stream } = outputView;
 
 const timeLimit = 5; // seconds a program may run, from its first instruction
+const buildLimit = 180; // seconds a build may take: many times a slow one on a loaded school PC
 const outputLimit = 100_000; // bytes a program may print
 const fileLimit = 1_000_000; // bytes of a source file the lab opens
 // What a program finds in its environment, as a terminal would give it some.
@@ -275,11 +276,20 @@ $('#file').addEventListener('change', async () => {
 });
 
 // The compiler stays loaded in its worker between builds; it starts loading
-// as the page opens.
-const compiler = new Worker('compile.worker.js', { type: 'module' });
+// as the page opens. A build stopped, by Stop or by the time limit, ends
+// the worker: a new one loads the compiler again, from the browser's copy.
+let compiler = compilerWorker();
+let compilerReady = false;
 let build = null;
 let releases = null;
-compiler.onmessage = ({ data }) => {
+function compilerWorker() {
+    const worker = new Worker('compile.worker.js', { type: 'module' });
+    worker.onmessage = compilerSaid;
+    worker.onerror = compilerFailed;
+    return worker;
+}
+const loadCompiler = () => compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler, compiler: lab.compiler, release });
+function compilerSaid({ data }) {
     if (data.type === 'ready' || data.type === 'stale') releases.workerSaid(data.release);
     if (data.type === 'progress') {
         const bar = $('#status progress');
@@ -294,6 +304,7 @@ compiler.onmessage = ({ data }) => {
         else if (data.downloading === false) say('fromCopy', { percent });
         else say('loading', { percent });
     } else if (data.type === 'ready') {
+        compilerReady = true;
         $('#status progress').hidden = true;
         $('#status').dataset.ready = data.seconds.toFixed(2);
         $('#status').dataset.downloaded = data.downloaded;
@@ -310,18 +321,47 @@ compiler.onmessage = ({ data }) => {
         else if (data.type === 'failed' && build.reported) marked({ declarations: null, failed: 'notesFailed' });
         else built(data);
     }
-};
+}
 // The compiler loads only where the page and its files are of one release.
 watchRelease(lab, { older: $('#older'), updated: $('#updated'), build: $('#build'), kept: () => !keeper.unkept(current), wordsOf: (key) => w()[key] }).then((watched) => {
     releases = watched;
-    if (watched.agreed) compiler.postMessage({ type: 'load', flags: lab.flags, cache: lab.cache.compiler, compiler: lab.compiler, release });
+    if (watched.agreed) loadCompiler();
 });
 // A browser that cannot start the compiler's worker says why.
-compiler.onerror = (event) => {
+function compilerFailed(event) {
     view.result = { kind: 'unstarted', error: event.message };
     showResult();
     $('#build').disabled = true;
-};
+}
+
+// A build that is taking too long, or that the student stops: its worker
+// ends, with whatever clang was doing, and a new one starts. Nothing of the
+// build before stays shown.
+function stopBuild(key) {
+    const time = (performance.now() - build.pressed) / 1000;
+    clearInterval(build.ticker);
+    compiler.terminate();
+    compiler = compilerWorker();
+    compilerReady = false;
+    loadCompiler();
+    Object.assign(view, { messages: null, marks: null, verdict: null, result: { kind: 'buildStopped', key, time } });
+    showMessages();
+    showMarks();
+    showTask();
+    showResult();
+    build = null;
+    $('#build').disabled = false;
+    $('#stop').hidden = true;
+    $('#status').dataset.state = 'done';
+    say('buildStoppedShort', { time: seconds(time) });
+    showStatus();
+}
+
+// Stop ends what is going on: the program where it runs, else the build.
+$('#stop').addEventListener('click', () => {
+    if (build?.stopRun) build.stopRun();
+    else if (build && !build.reported) stopBuild('buildStopped');
+});
 
 const place = (file) => new RegExp(`^(${file.replace(/[.]/g, '\\.')}):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$`);
 
@@ -395,10 +435,16 @@ function showMessages() {
         const hint = severity !== 'note' && hints[words.code]?.find((h) => h.pattern.test(message));
         if (hint) pre.append(Object.assign(element('span', 'hint', hint.hint), { lang: words.code }));
     }
-    showDiagnostics(editor, diagnostics);
     const heading = element('p', 'label', diagnostics.some((d) => d.severity !== 'info') ? text('clangSaid') : '');
     const language = w().clangLanguage ? [element('p', 'note', w().clangLanguage)] : [];
-    $('#messages').replaceChildren(...(said ? [heading, ...language, pre] : []));
+    // The lab's own word on each try, on its line.
+    const tries = (view.messages.tries ?? []).map((line) => {
+        const d = { line, column: 1, message: text('tryNeverCatches'), severity: 'warning' };
+        diagnostics.push(d);
+        return element('p', 'note try', placeLink(file, d), `: ${d.message}`);
+    });
+    showDiagnostics(editor, diagnostics);
+    $('#messages').replaceChildren(...(said ? [heading, ...language, pre] : []), ...tries);
 }
 
 // What the program printed, in a box that scrolls, shown as it comes while
@@ -410,6 +456,7 @@ function showResult() {
     if (r?.kind === 'unstarted') shown.push(element('p', 'error', text('couldNotStart', { error: r.error ?? w().workerFailed })));
     if (r?.kind === 'failed') shown.push(element('p', 'error', text('compilerFailed', { error: r.error })));
     if (r?.kind === 'errors') shown.push(element('p', 'error', text('errors')));
+    if (r?.kind === 'buildStopped') shown.push(element('p', 'error', text(r.key, { time: seconds(r.time), limit: buildLimit })));
     if (r?.kind === 'run') {
         const { result, printed } = r;
         const out = stream(printed, 'stdout');
@@ -427,6 +474,7 @@ function showResult() {
         if (view.marks?.system) shown.push(element('p', 'note', text('noConsole')));
         if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
         if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
+        if (result.stoppedByStudent) shown.push(element('p', 'error', text('stoppedByStudent')));
         if (result.error) {
             const said = result.crashed ? crashOf({ ...result, stderr: decoded(result.stderr) }) : null;
             const message = said === null ? result.error : text(said, { program: r.name, message: result.error });
@@ -589,6 +637,7 @@ function finish(summary) {
         showMarks();
     }
     $('#build').disabled = false;
+    $('#stop').hidden = true;
     say(...build.summary);
     showStatus();
     const status = $('#status');
@@ -616,7 +665,26 @@ function callsSystem(declarations) {
     return declarations.some(calls);
 }
 
+// The lines of the source's try blocks, from its AST: in the lab a throw
+// always ends the program (uncaught.cpp), so their catch never runs.
+function tryLinesOf(declarations, source) {
+    const bytes = new TextEncoder().encode(source);
+    const lines = new Set();
+    const visit = (node) => {
+        const at = node.kind === 'CXXTryStmt' ? offsetOf(node.range?.begin ?? {}) : undefined;
+        if (typeof at === 'number') lines.add(bytes.subarray(0, at).filter((byte) => byte === 0x0a).length + 1);
+        (node.inner ?? []).forEach(visit);
+    };
+    declarations.forEach(visit);
+    return [...lines].sort((a, b) => a - b);
+}
+
 function marked({ declarations, mainOnly, longBits, failed, limit }) {
+    const tries = declarations ? tryLinesOf(declarations, build.source) : [];
+    if (tries.length && view.messages) {
+        view.messages.tries = tries;
+        showMessages();
+    }
     build.declarations = declarations;
     build.mainOnly = mainOnly;
     build.longBits = longBits;
@@ -628,6 +696,7 @@ function marked({ declarations, mainOnly, longBits, failed, limit }) {
 // What a build gives takes the place of all that the one before gave: its
 // messages, output, notes and verdict.
 function built(data) {
+    clearInterval(build.ticker);
     if (data.type !== 'failed') build.reported = true;
     view.marks = null;
     view.verdict = null;
@@ -682,6 +751,7 @@ function built(data) {
 // The status line's word for how a run ended.
 function summaryOf(result) {
     if (result.stopped) return 'ranStopped';
+    if (result.stoppedByStudent) return 'ranStoppedByStudent';
     if (result.cut) return 'ranCut';
     if (result.crashed) return 'ranCrashed';
     if (result.error) return 'ranNot';
@@ -713,6 +783,8 @@ function run(module, shown, done) {
     const end = (result) => {
         if (ended) return;
         ended = true;
+        build.stopRun = null;
+        $('#stop').hidden = true;
         clearTimeout(timer);
         clearTimeout(showing);
         runner.terminate();
@@ -739,6 +811,7 @@ function run(module, shown, done) {
         }
     };
     runner.onerror = (event) => end({ error: event.message || w().workerFailed, seconds: elapsed(), ...sofar() });
+    build.stopRun = () => end({ stoppedByStudent: true, seconds: elapsed(), ...sofar() });
     runner.postMessage({
         module,
         name: build.name,
@@ -762,8 +835,18 @@ $('#build').addEventListener('click', () => {
         exercise: current.exercise ? { ...current.exercise, source: current.source } : null,
     };
     $('#build').disabled = true;
+    $('#stop').hidden = false;
     $('#status').dataset.state = 'building';
     if ($('#status progress').hidden) say('compiling');
+    // The seconds clang has worked on the build, said each second; the time
+    // the compiler takes to download or load is not counted.
+    build.compiling = 0;
+    build.ticker = setInterval(() => {
+        if (!compilerReady) return;
+        build.compiling++;
+        if (build.compiling > buildLimit) stopBuild('buildTooLong');
+        else say('compilingFor', { time: seconds(build.compiling) });
+    }, 1000);
     showStatus();
     compiler.postMessage({ type: 'build', id: build.id, file: build.file, source, flags: lab.flags, cache: lab.cache.compiler });
 });
