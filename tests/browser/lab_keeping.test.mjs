@@ -97,6 +97,37 @@ test('where storage is full, an edit not kept is said once, with Download beside
     assert.equal(lines(await steps.editorText()), lines(source('conversioni')));
 });
 
+// lab.json, which the lab cannot start without: a request for it that fails
+// (as one did where a reload followed a first visit at once) is made again,
+// and a page that never gets it says so where the lab would be. A fresh
+// profile each time, so that no service worker answers in the server's place.
+const intercepts = engine === 'webkit' && 'WebKit: WebDriver classic intercepts no requests';
+test('lab.json refused each time is said in place of the lab; refused once, it is asked again and the lab starts', { skip: intercepts }, async (t) => {
+    for (const [what, refusals] of [['each time', Infinity], ['once', 1]]) {
+        await t.test(what, async () => {
+            const other = await launch(engine, { puppeteerDir, profile: join(work, `profile-refused-${refusals}`) });
+            try {
+                const page = await other.newPage();
+                let left = refusals;
+                await page.setRequestInterception(true);
+                page.on('request', (request) => {
+                    if (new URL(request.url()).pathname.endsWith('/lab.json') && left-- > 0) request.abort();
+                    else request.continue();
+                });
+                if (refusals === Infinity) {
+                    await page.goto(url, { waitUntil: 'load' });
+                    await page.waitForFunction(() => document.querySelector('.not-served .error')?.textContent, { timeout: 30_000 });
+                    assert.equal(await page.$eval('.not-served .error', (p) => p.textContent), en.lab.undescribed);
+                } else {
+                    await opened(page);
+                }
+            } finally {
+                await other.close();
+            }
+        });
+    }
+});
+
 const blocked = engine === 'webkit' && 'WebKit: WebDriver classic runs no script before the page\'s own';
 test('where storage is blocked, the lab starts, says in Italian that edits are not kept, opens a link, builds and runs', { skip: blocked }, async () => {
     const other = await launch(engine, { puppeteerDir, profile: join(work, 'profile-blocked'), language: 'it-IT' });

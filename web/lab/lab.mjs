@@ -61,8 +61,25 @@ const decoded = (bytes) => (bytes ? new TextDecoder().decode(bytes) : '');
 const megabytes = (bytes) => `${number(bytes / 1e6, 0)} MB`;
 
 // From the server itself where no service worker gives it: release.mjs
-// compares it with this script.
-const lab = await (await fetch('lab.json', { cache: 'no-cache' })).json();
+// compares it with this script. A service worker that has just taken over
+// may fail the request (seen where a reload follows a first visit at once):
+// it is asked again a few times, and a page that still gets none says so in
+// place of the lab, which cannot start without it.
+async function described() {
+    for (let wait = 250; ; wait *= 2) {
+        try {
+            const answer = await fetch('lab.json', { cache: 'no-cache' });
+            if (answer.ok) return await answer.json();
+        } catch {}
+        if (wait > 2000) return null;
+        await new Promise((resolve) => setTimeout(resolve, wait));
+    }
+}
+const lab = await described();
+if (!lab) {
+    $('.not-served').replaceChildren(element('p', 'error', text('undescribed')));
+    throw new Error('lab.json could not be read');
+}
 $('.not-served')?.remove();
 
 // Every program, experiment and exercise: one place each in the editor, its
