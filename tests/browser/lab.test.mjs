@@ -314,7 +314,7 @@ const terminal = [
       source: `#include <cstdio>\nint main() {\nstd::printf("Inizio");\nstd::fflush(stdout);\nstd::fputs("errore\\n", stderr);\n${forever}}\n` },
     { what: 'an integer divided by zero: undefined behaviour, stopped', stdout: 'Inizio\n',
       notes: /^conversioni stopped: it divided an integer by zero\. In C\+\+ that is undefined behaviour/m,
-      italian: /^conversioni si è fermato: ha diviso un intero per zero\. In C\+\+ è un comportamento non definito/m,
+      italian: /^conversioni si è fermato: ha diviso un intero per zero\. In C\+\+ è un comportamento indefinito/m,
       status: /; the program stopped with an error after \d+\.\d s\.$/,
       source: '#include <iostream>\nint main() {\nvolatile int zero = 0;\nstd::cout << "Inizio" << std::endl;\nstd::cout << 1 / zero << std::endl;\n}\n' },
     { what: 'the smallest int divided by -1: undefined behaviour, stopped', stdout: 'Inizio\n',

@@ -68,7 +68,7 @@ const cases = [
         some: true,
         source: division,
         expected: [
-            /^4: a \/ b: i due operandi sono interi \(int\), quindi è una divisione intera: la parte frazionaria si perde, con troncamento verso lo zero, prima che il risultato venga convertito in double\. Per tenere la parte frazionaria, converti un operando prima di dividere: static_cast<double>\(a\) \/ b\. Qui 7 \/ 2 dà 3, che diventa 3\.0\.$/,
+            /^4: a \/ b: i due operandi sono interi \(int\), quindi è una divisione intera: la parte frazionaria si perde, con troncamento verso lo zero, prima che il risultato venga convertito in double\. Per conservare la parte frazionaria, converti un operando prima di dividere: static_cast<double>\(a\) \/ b\. Qui 7 \/ 2 dà 3, che diventa 3\.0\.$/,
             /^8: a \/ zero: .*Qui il divisore è 0: il comportamento è indefinito/,
         ],
     },
@@ -111,7 +111,7 @@ const cases = [
         some: true,
         source: characters,
         expected: [
-            /^7: n, inviato a uno stream con <<: std::int8_t è un tipo carattere \(signed char\), e << lo stampa come carattere, quello il cui codice è il suo valore, non come numero\. Per stampare il numero, convertilo in int: \+n oppure static_cast<int>\(n\)\. Qui n vale 65, quindi stampa A, non 65\.$/,
+            /^7: n, inviato a uno stream con <<: std::int8_t è un tipo carattere \(signed char\), e << non stampa il numero, ma il carattere che ha per codice il suo valore\. Per stampare il numero, convertilo in int: \+n oppure static_cast<int>\(n\)\. Qui n vale 65, quindi stampa A, non 65\.$/,
         ],
     },
     {

@@ -31,7 +31,7 @@ export default {
                 ? ', verso il tipo comune dei due risultati di ?:'
                 : `, una delle conversioni aritmetiche consuete, che portano i due operandi di ${code(c.context.operator)} a uno stesso tipo`,
         variadic: (c) =>
-            ', una delle promozioni predefinite degli argomenti, che subisce ogni argomento dopo quelli fissi' +
+            ', una delle promozioni predefinite degli argomenti, a cui è soggetto ogni argomento che segue quelli fissi' +
             (c.context.callee ? ` di ${code(c.context.callee)}` : ''),
         return: (c) => (c.context.function ? `, per restituirlo come risultato di ${code(c.context.function)}` : ', per restituirlo'),
         argument: (c) => (c.context.callee ? `, per passarlo a ${code(c.context.callee)}` : ', per passarlo come argomento'),
@@ -45,10 +45,10 @@ export default {
             ` Qui ${code(e.name)} ha ${e.bits} bit: 32 su wasm32 (il laboratorio e questa pagina) e su Windows, ` +
             `64 su Linux e macOS a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
         pointer: (e, other) =>
-            ` Qui ${code(e.name)} ha ${e.bits} bit, quanti un puntatore: 32 su wasm32 (il laboratorio e questa pagina), ` +
+            ` Qui ${code(e.name)} ha ${e.bits} bit, quanti ne ha un puntatore: 32 su wasm32 (il laboratorio e questa pagina), ` +
             `64 su un PC a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
         char: (e, other) =>
-            ` Qui ${code('char')} è con segno, come sui PC x86 e su wasm32 (il laboratorio e questa pagina); ` +
+            ` Qui il ${code('char')} semplice è con segno, come sui PC x86 e su wasm32 (il laboratorio e questa pagina); ` +
             `è senza segno su Linux per ARM${other ? `, dove ${other}` : ''}.`,
         longDouble: () =>
             ` ${code('long double')} ha 113 cifre binarie significative su wasm32 (il laboratorio e questa pagina) e su Linux per ARM, ` +
@@ -58,22 +58,22 @@ export default {
     },
     rules: {
         promotion: 'Il valore non cambia.',
-        unsigned: (bits) => `Un tipo senza segno di ${bits} bit tiene il valore modulo 2${superscript(bits)}: i suoi ${bits} bit meno significativi.`,
+        unsigned: (bits) => `Un tipo senza segno di ${bits} bit conserva il valore modulo 2${superscript(bits)}, cioè i suoi ${bits} bit meno significativi.`,
         widening: (from, to) => `Ogni valore di ${code(from)} è rappresentabile in ${code(to)}: resta com'è.`,
         signed: (to) =>
-            `Il valore resta com'è se ${code(to)} può rappresentarlo; altrimenti il risultato è definito dall'implementazione ` +
-            '(g++ e clang++ ne tengono i bit meno significativi).',
+            `Il valore resta com'è se è rappresentabile in ${code(to)}; altrimenti il risultato è definito dall'implementazione ` +
+            '(g++ e clang++ ne conservano i bit meno significativi).',
         boolean: 'Zero diventa <code>false</code>, qualsiasi altro valore <code>true</code>.',
         toIntegral: (to) =>
             `Il valore viene troncato verso lo zero: la parte frazionaria si perde. Se il valore troncato non è rappresentabile in ${code(to)}, ` +
             'il comportamento è indefinito.',
         toFloating: (to) =>
             `Il risultato è esatto se ${code(to)} ha abbastanza cifre per il valore; altrimenti è uno dei due valori ` +
-            `${code(to)} più vicini, quale dei due è definito dall'implementazione. ${nearer}`,
+            `${code(to)} più vicini, e la scelta tra i due è definita dall'implementazione. ${nearer}`,
         narrowerFloating: (to) =>
-            `Il risultato è esatto se ${code(to)} può rappresentare il valore. Se il valore cade tra due valori ${code(to)}, ` +
-            `è uno dei due, quale è definito dall'implementazione. ${nearer} ` +
-            `Oltre l'intervallo di ${code(to)}, il comportamento è indefinito.`,
+            `Il risultato è esatto se il valore è rappresentabile in ${code(to)}. Se il valore cade tra due valori ${code(to)}, ` +
+            `è uno dei due, e la scelta è definita dall'implementazione. ${nearer} ` +
+            `Se il valore è fuori dall'intervallo di ${code(to)}, il comportamento è indefinito.`,
     },
     // before is HTML: the value, or the literal with its value (spelled).
     value: {
@@ -89,7 +89,7 @@ export default {
         integerDivision: (t, cast) =>
             `${code(t.text)}: i due operandi sono interi (${code(t.type)}), quindi è una divisione intera: ` +
             `la parte frazionaria si perde, con troncamento verso lo zero, prima che il risultato venga convertito in ${code(t.to)}. ` +
-            `Per tenere la parte frazionaria, converti un operando prima di dividere: ${code(cast)}.`,
+            `Per conservare la parte frazionaria, converti un operando prima di dividere: ${code(cast)}.`,
         quotient: (division, quotient, after) => ` Qui ${code(division)} dà ${code(quotient)}, che diventa ${code(after)}.`,
         byZero: " Qui il divisore è 0: il comportamento è indefinito, quindi non c'è un risultato da indicare.",
         overflow: (t) =>
@@ -100,8 +100,8 @@ export default {
             "è un overflow, quindi non c'è un risultato da indicare.",
         characterPrinted: (t, plus, cast) =>
             `${code(t.text)}, inviato a uno stream con ${code('<<')}: ${code(t.type)} è un tipo carattere` +
-            `${t.type === t.canonical ? '' : ` (${code(t.canonical)})`}, e ${code('<<')} lo stampa come carattere, ` +
-            `quello il cui codice è il suo valore, non come numero. Per stampare il numero, convertilo in ${code('int')}: ` +
+            `${t.type === t.canonical ? '' : ` (${code(t.canonical)})`}, e ${code('<<')} non stampa il numero, ` +
+            `ma il carattere che ha per codice il suo valore. Per stampare il numero, convertilo in ${code('int')}: ` +
             `${code(plus)} oppure ${code(cast)}.`,
         printed: (text, value, character) => ` Qui ${code(text)} vale ${code(value)}, quindi stampa ${code(character)}, non ${code(value)}.`,
         written: (text, value) => ` Qui ${code(text)} vale ${code(value)}: scrive un byte, non le cifre di ${code(value)}.`,
