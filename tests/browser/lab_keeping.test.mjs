@@ -39,10 +39,15 @@ after(async () => {
 });
 
 // The lab at `address`, opened; its words shown, which a lab that stopped
-// as it started never shows.
-async function opened(on, address = url) {
-    await labSteps(on).open(address);
+// as it started never shows; and its compiler ready, as a student's would
+// be before the next reload: a page opened while the one before still
+// loaded and kept the compiler (35 MB) at times failed its own files, or
+// stopped answering, on two cores.
+async function opened(on, address = url, { ready = true } = {}) {
+    const steps = labSteps(on);
+    await steps.open(address);
     await on.waitForFunction(() => document.querySelector('#intro').textContent !== '', { timeout: 60_000 });
+    if (ready) await steps.ready();
 }
 // The line that says what became of the edit; '' where it is hidden.
 const keptLine = (on) => on.$eval('#kept', (line) => (line.hidden ? '' : line.textContent));
@@ -119,7 +124,8 @@ test('lab.json refused each time is said in place of the lab; refused once, it i
                     await page.waitForFunction(() => document.querySelector('.not-served .error')?.textContent, { timeout: 30_000 });
                     assert.equal(await page.$eval('.not-served .error', (p) => p.textContent), en.lab.undescribed);
                 } else {
-                    await opened(page);
+                    // Not waiting for the compiler, which comes slowly through the interception.
+                    await opened(page, url, { ready: false });
                 }
             } finally {
                 await other.close();
