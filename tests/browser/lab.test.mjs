@@ -216,7 +216,7 @@ const slowBuild = 'constexpr long long count(long long n, long long k) {\nlong l
     'for (long long i = 0; i < n; ++i) s += (i ^ k) & 1;\nreturn s;\n}\n' +
     Array.from({ length: 40 }, (_, k) => `static_assert(count(100000, ${k}) >= 0);\n`).join('') + 'int main() {}\n';
 
-test('Stop ends a running program, its output kept; and a build, whose compiler starts again for the next', async () => {
+test('Stop ends a running program, its output kept', async () => {
     await fresh();
     await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
     const running = buildAndRun();
@@ -226,7 +226,13 @@ test('Stop ends a running program, its output kept; and a build, whose compiler 
     assert.equal(stopped.stdout, 'Inizio\n');
     assert.match(stopped.notes.join('\n'), /^Stopped: you pressed Stop\./m);
     assert.match(stopped.status, /; you stopped it after \d+\.\d s\.$/);
+});
 
+// WebKit keeps the memory of the compiler's worker that a stopped build
+// ends (TEACHING.md): every build after it, in that page, took minutes.
+const keepsStoppedCompiler = engine === 'webkit' && 'WebKit keeps the stopped compiler\'s memory in the page, and the builds after it took minutes';
+test('Stop ends a build, whose compiler starts again for the next', { skip: keepsStoppedCompiler }, async () => {
+    await fresh();
     await typeProgram(slowBuild);
     const building = buildAndRun();
     await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent));
