@@ -7,6 +7,7 @@
 
 import { matchPieces, piecesOf } from './format_match.mjs';
 import { noteOf, trapNoteOf } from './notes.mjs';
+import outputView from '../runtime/output_view.js';
 
 // Each view takes the words it says in its language, web/words/<code>.json
 // (words.code names the language, for the notes), and fills their
@@ -17,10 +18,9 @@ export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
 // A printed text as HTML, each control character that a terminal would act
-// on shown as its picture (output_view.js shows the unmarked output alike).
-const shown = (text) =>
-    escape(text).replace(/[\x00-\x08\x0b-\x1f\x7f]/g, (c) =>
-        `<span class="control">${String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0))}</span>`);
+// on shown as its picture, as output_view.js shows the unmarked output.
+const controls = new RegExp(outputView.control.source, 'g');
+const shown = (text) => escape(text).replace(controls, (c) => `<span class="control">${outputView.picture(c)}</span>`);
 
 // Ties each printed line to the prints that wrote it and splits it into the
 // format's own text and the values it printed. Only where the model found

@@ -68,7 +68,7 @@ const outputView = (() => {
         });
     }
 
-    return { element, stream, tieLines, fill, say, use };
+    return { element, stream, tieLines, fill, say, use, control, picture };
 })();
 
 if (typeof module === 'object') {
