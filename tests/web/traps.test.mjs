@@ -189,3 +189,14 @@ test('the trap notes follow the conversions\' under their line, in the page\'s l
         assert.match(html, code === 'en' ? /aria-label="Notes on line 3/ : /aria-label="Note alla riga 3/);
     }
 });
+
+test('the lab is told the line of every try block and the name of every function called, in main or not', () => {
+    const source =
+        '#include <cstdlib>\n#include <string>\nvoid attendi() {\n    std::system("pause");\n}\nint leggi(const std::string& s) {\n' +
+        '    try {\n        return std::stoi(s);\n    } catch (...) {\n        try { throw 1; } catch (int) {}\n        return 0;\n    }\n}\n' +
+        'int main() {\n    attendi();\n    try { return leggi("7"); } catch (...) {}\n}\n';
+    const program = read('tries', source);
+    assert.deepEqual(program.tries, [7, 10, 16]);
+    for (const name of ['system', 'stoi', 'attendi', 'leggi']) assert.ok(program.calls.has(name), name);
+    assert.deepEqual(read('none', 'int main() {\n    return 0;\n}\n').tries, []);
+});

@@ -8,7 +8,6 @@
 // whether the output meets it. A source leaves as a file or as a link that
 // carries it (links.mjs), and comes back the same ways.
 // Every word is in the student's language (web/words/<code>.json).
-import { calleeOf, offsetOf } from '../model/ast.mjs';
 import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
@@ -488,7 +487,8 @@ function showResult() {
             } catch {}
         }
         shown.push(element('p', 'label', words.page.printed), out);
-        if (view.marks?.system) shown.push(element('p', 'note', text('noConsole')));
+        // system() does nothing in the lab (console.cpp): the "pause" and "cls" of school programs.
+        if (view.marks?.program?.calls.has('system')) shown.push(element('p', 'note', text('noConsole')));
         if (result.cut) shown.push(element('p', 'note', text('cut', { bytes: outputLimit })));
         if (result.stopped) shown.push(element('p', 'error', text('stopped', { seconds: timeLimit })));
         if (result.stoppedByStudent) shown.push(element('p', 'error', text('stoppedByStudent')));
@@ -650,6 +650,11 @@ function finish(summary) {
     if (build.declarations === undefined || !build.summary) return;
     if (build.printed !== undefined && (build.declarations || build.notesFailed)) {
         view.marks = notesOf(build);
+        // The lab's own word on each try, beside clang's messages.
+        if (view.marks.program?.tries.length && view.messages) {
+            view.messages.tries = view.marks.program.tries;
+            showMessages();
+        }
         showResult();
         showMarks();
     }
@@ -669,39 +674,13 @@ function finish(summary) {
 function notesOf({ declarations, source, printed, mainOnly, file, longBits, notesFailed, astLimit }) {
     if (notesFailed) return { failed: notesFailed, file, limit: astLimit };
     try {
-        return { program: readProgram(declarations, source, { longBits }), printed, mainOnly, file, system: callsSystem(declarations) };
+        return { program: readProgram(declarations, source, { longBits }), printed, mainOnly, file };
     } catch {
         return { failed: 'notesFailed', file };
     }
 }
 
-// Whether the program calls system(), which does nothing in the lab
-// (console.cpp): the "pause" and "cls" of school programs.
-function callsSystem(declarations) {
-    const calls = (node) => (node.kind === 'CallExpr' && calleeOf(node)?.name === 'system') || (node.inner ?? []).some(calls);
-    return declarations.some(calls);
-}
-
-// The lines of the source's try blocks, from its AST: in the lab a throw
-// always ends the program (uncaught.cpp), so their catch never runs.
-function tryLinesOf(declarations, source) {
-    const bytes = new TextEncoder().encode(source);
-    const lines = new Set();
-    const visit = (node) => {
-        const at = node.kind === 'CXXTryStmt' ? offsetOf(node.range?.begin ?? {}) : undefined;
-        if (typeof at === 'number') lines.add(bytes.subarray(0, at).filter((byte) => byte === 0x0a).length + 1);
-        (node.inner ?? []).forEach(visit);
-    };
-    declarations.forEach(visit);
-    return [...lines].sort((a, b) => a - b);
-}
-
 function marked({ declarations, mainOnly, longBits, failed, limit }) {
-    const tries = declarations ? tryLinesOf(declarations, build.source) : [];
-    if (tries.length && view.messages) {
-        view.messages.tries = tries;
-        showMessages();
-    }
     build.declarations = declarations;
     build.mainOnly = mainOnly;
     build.longBits = longBits;

@@ -138,6 +138,10 @@ export function readProgram(decls, source, { longBits } = {}) {
     const prints = [];
     const conversions = [];
     const traps = [];
+    // The lines of the try blocks, and the names of the functions called:
+    // the lab says where a catch never runs and what system() does there.
+    const tries = new Set();
+    const calls = new Set();
     let main;
 
     // A conversion as the notes tell it: the expression converted (at), what
@@ -272,6 +276,8 @@ export function readProgram(decls, source, { longBits } = {}) {
         }
         if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
         traps.push(...trapsAt(node, parent, { valueOf, valueBefore, place, longBits }));
+        if (node.kind === 'CXXTryStmt' && typeof offsetOf(node.range?.begin ?? {}) === 'number') tries.add(lineOf(offsetOf(node.range.begin)));
+        if (node.kind === 'CallExpr' && calleeOf(node)?.name) calls.add(calleeOf(node).name);
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
@@ -285,6 +291,8 @@ export function readProgram(decls, source, { longBits } = {}) {
         prints: printsInOrder(main, prints, definedHere),
         conversions,
         traps,
+        tries: [...tries].sort((a, b) => a - b),
+        calls,
     };
 }
 
