@@ -365,6 +365,12 @@ const terminal = [
       italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
       source: '#include <cstdlib>\n#include <iostream>\nint main() {\nsystem("cls");\nstd::cout << "Inizio" << std::endl;\n' +
         'system("pause");\nstd::cout << "Fine" << std::endl;\n}\n' },
+    { what: '<bits/stdc++.h>, as g++\'s users are taught: the lab has one that includes what a course uses', stdout: '123    4\n',
+      source: '#include <bits/stdc++.h>\nusing namespace std;\nint main() {\nvector<int> v{3, 1, 2};\nsort(v.begin(), v.end());\n' +
+        'cout << v[0] << v[1] << v[2] << " " << setw(4) << sqrt(16.0) << endl;\n}\n' },
+    { what: 'getch() and getche() of <conio.h> read the input box, and getche() echoes', stdin: 'xy', stdout: 'y xy -1\n',
+      source: '#include <conio.h>\n#include <cstdio>\nint main() {\nint a = getch();\nint b = getche();\n' +
+        'std::printf(" %c%c %d\\n", a, b, getch());\n}\n' },
     { what: 'a function declared and never defined: the linker\'s error placed on the line that calls it, with a hint',
       stdout: null, notes: /^clang found errors: nothing was built/m,
       messages: /^conversioni\.cpp:4: wasm-ld: error: .*undefined symbol: somma\(int, int\)\nThe linker, which joins the compiled program to the libraries, found no definition of somma\(int, int\), used on line 4/m,
@@ -383,9 +389,9 @@ const terminal = [
 // each program that includes more than the C library's small headers and
 // <iostream> is built in a page opened anew: opening one costs WebKit a
 // minute, too long to pay for every program.
-const light = /^(iostream|cstdio|cstdlib|climits|cassert|cstdint|cinttypes|exception)$/;
+const light = /^(iostream|cstdio|cstdlib|climits|cassert|cstdint|cinttypes|exception|conio\.h)$/;
 const reopens = (source) =>
-    engine === 'webkit' && [...source.matchAll(/#include <([a-z_]+)>/g)].some(([, header]) => !light.test(header));
+    engine === 'webkit' && [...source.matchAll(/#include <([^>]+)>/g)].some(([, header]) => !light.test(header));
 test('a student\'s own programs run as in a terminal', async (t) => {
     for (const c of terminal) {
         await t.test(c.what, async () => {

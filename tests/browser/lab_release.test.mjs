@@ -49,6 +49,7 @@ async function makeRelease(n, age) {
     writePrecompiled(out, {
         flags: precompiled.flags,
         header: precompiled.pch.header,
+        headers: precompiled.headers,
         pch: { file: precompiled.pch.file, bytes: unpacked(precompiled.pch.file) },
         library: { name: precompiled.library, bytes: library },
     });

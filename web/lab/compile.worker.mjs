@@ -137,6 +137,7 @@ async function loadCompiler({ cache: cacheName, clang, precompiled }) {
     return {
         runClang,
         pch: { ...precompiled.pch, bytes: pch },
+        headers: precompiled.headers,
         library: { name: precompiled.library, bytes: library },
         downloaded: downloaded === true,
         kept: kept.size,
@@ -182,7 +183,9 @@ async function clang(compiler, args, files, outputLimit = Infinity) {
     const stdout = collector(outputLimit);
     const stderr = collector();
     try {
-        const out = await compiler.runClang(['clang++', ...args], files, {
+        // The lab's own headers, found after the compiler's (precompile.mjs).
+        const { dir, tree } = compiler.headers;
+        const out = await compiler.runClang(['clang++', '-idirafter', dir, ...args], { [dir]: tree, ...files }, {
             stdout: stdout.sink,
             stderr: stderr.sink,
             decodeASCII: false,

@@ -4,9 +4,13 @@
 //   <iostream> is most of the time of building a program that includes it
 //   (1.6 s of 1.8 s under node); read precompiled, it takes a tenth of that.
 // - liblab.a: what the compiler's runtime lacks and a student's program
-//   may call: C++'s throw (uncaught.cpp) and C's system() (console.cpp).
+//   may call: C++'s throw (uncaught.cpp), C's system() and <conio.h>'s
+//   getch() (console.cpp).
 // in a folder named for their bytes, and writes precompiled.json, which lists
-// them with the header the PCH was made from (precompiled_files.mjs):
+// them with the header the PCH was made from and the lab's own headers
+// (include/: <bits/stdc++.h> and <conio.h>, which school programs include
+// and the compiler lacks; every build finds them after its own) as the
+// compiler's file tree takes them (precompiled_files.mjs):
 //   node precompile.mjs <@yowasp/clang package folder> <lab folder> <flag>...
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -29,9 +33,13 @@ async function run(tool, args, files) {
 
 // Fetches the compiler's files once, quietly: each run below would otherwise print its progress.
 await runClang(null, {}, { fetchProgress: () => {} });
+// A folder is an object in the tree: bits/stdc++.h is { bits: { 'stdc++.h': text } }.
+const headers = { dir: 'lab-include', tree: { bits: {} } };
+headers.tree.bits['stdc++.h'] = readFileSync(join(here, 'include', 'bits', 'stdc++.h'), 'utf8');
+headers.tree['conio.h'] = readFileSync(join(here, 'include', 'conio.h'), 'utf8');
 const header = '#include <iostream>\n';
-const pch = (await run(runClang, ['clang++', ...flags, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
-    { 'lab-iostream.h': header }))['iostream.pch'];
+const pch = (await run(runClang, ['clang++', ...flags, '-idirafter', headers.dir, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
+    { [headers.dir]: headers.tree, 'lab-iostream.h': header }))['iostream.pch'];
 const sources = ['uncaught.cpp', 'console.cpp'];
 const objects = {};
 for (const file of sources) {
@@ -44,6 +52,7 @@ const library = (await run(runLLVM, ['ar', 'rcs', 'liblab.a', ...Object.keys(obj
 writePrecompiled(out, {
     flags,
     header: { name: 'lab-iostream.h', text: header },
+    headers,
     pch: { file: 'iostream.pch', bytes: pch },
     library: { name: 'liblab.a', bytes: library },
 });

@@ -8,9 +8,11 @@ import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-// `made`: { flags, header: { name, text }, pch: { file, bytes }, library: { name, bytes } }
+// `made`: { flags, header: { name, text }, headers: { dir, tree },
+// pch: { file, bytes }, library: { name, bytes } }
 export function writePrecompiled(out, made) {
     const hash = createHash('sha256');
+    hash.update(JSON.stringify(made.headers));
     const packed = [[made.pch.file, made.pch.bytes], [made.library.name, made.library.bytes]].map(([name, bytes]) => {
         const gz = gzipSync(bytes, { level: 9 });
         hash.update(name).update(gz);
@@ -25,6 +27,7 @@ export function writePrecompiled(out, made) {
         flags: made.flags,
         dir,
         pch: { file: made.pch.file, header: made.header },
+        headers: made.headers,
         library: made.library.name,
         files: packed.map(({ name, size, gz }) => ({ name, size, packed: gz.length })),
     };
