@@ -331,10 +331,15 @@ const terminal = [
       notes: /^conversioni stopped: it read or wrote outside the program's memory\. A likely cause: an index past an array's end, or a recursion too deep/m,
       source: '#include <iostream>\nint main() {\nint a[3] = {1, 2, 3};\nvolatile int i = 100000000;\nstd::cout << "Inizio" << std::endl;\n' +
         'std::cout << a[i] << std::endl;\n}\n' },
-    { what: 'a recursion with a local variable, too deep for the program\'s stack', stdout: 'Inizio\n',
+    // Chromium's own stack ends this one between 7 000 and 8 000 calls.
+    { what: 'a recursion 5 000 calls deep, which the linker\'s default stack ended at about 4 000', stdout: '5000\n',
+      source: '#include <iostream>\nint count(int n) {\nif (n == 0) return 0;\nreturn 1 + count(n - 1);\n}\n' +
+        'int main() {\nstd::cout << count(5000) << std::endl;\n}\n' },
+    { what: 'a recursion with a large local array, too deep for the program\'s 8 MiB stack', stdout: 'Inizio\n',
       notes: /^conversioni stopped: it read or wrote outside the program's memory\. A likely cause: an index past an array's end, or a recursion too deep/m,
-      source: '#include <iostream>\nint depth(int n) {\nvolatile int here = n;\nreturn here == 0 ? 0 : 1 + depth(n - 1);\n}\n' +
-        'int main() {\nstd::cout << "Inizio" << std::endl;\nstd::cout << depth(100000000) << std::endl;\n}\n' },
+      source: '#include <iostream>\nint depth(int n) {\nvolatile char buffer[100000];\nbuffer[0] = 1;\n' +
+        'return n == 0 ? buffer[0] : 1 + depth(n - 1);\n}\n' +
+        'int main() {\nstd::cout << "Inizio" << std::endl;\nstd::cout << depth(1000) << std::endl;\n}\n' },
     { what: 'a recursion without end and without locals: the browser\'s own stack runs out', stdout: 'Inizio\n',
       messages: /warning: all paths through this function will call itself \[-Winfinite-recursion\]/,
       notes: /^conversioni stopped: its calls went deeper than the stack allows/m,

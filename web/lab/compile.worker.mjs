@@ -258,6 +258,14 @@ export function preambleOf(source) {
     return /^\s*#\s*include\b/m.test(text) ? `${text}\n` : '';
 }
 
+// A PC gives a program megabytes of stack (8 MiB on Linux, 1 MiB on
+// Windows); the linker's default, 64 KiB, ended a small recursion after
+// about 4 000 calls. With 8 MiB the browser's own stack is most often the
+// limit: a one-line recursive count ran 7 000 calls deep in Chromium,
+// 10 000 in Firefox and 20 000 in WebKit (8 000 in Chromium and 20 000 in
+// Firefox did not).
+const linkFlags = ['-Wl,-z,stack-size=8388608'];
+
 // The preambles precompiled in this worker, by their text and the flags.
 const preambles = new Map();
 
@@ -313,7 +321,7 @@ async function build({ id, file, source, flags, cache }) {
     const compiler = await load(cache);
     const started = performance.now();
     const { pch, files, preamble } = await buildOf(compiler, flags, file, source);
-    const built = await clang(compiler, [...flags, ...pch, file, compiler.library.name, '-o', 'program.wasm'], files);
+    const built = await clang(compiler, [...flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', 'program.wasm'], files);
     // A copy of its own, to hand over to the page without copying again.
     const module = built.files['program.wasm']?.slice();
     postMessage(
@@ -374,7 +382,7 @@ onmessage = ({ data }) => {
                 const file = 'warm-up.cpp';
                 const source = '#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n';
                 const { pch, files } = await buildOf(compiler, data.flags, file, source);
-                await clang(compiler, [...data.flags, ...pch, file, compiler.library.name, '-o', 'warm-up.wasm'], files);
+                await clang(compiler, [...data.flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', 'warm-up.wasm'], files);
                 postMessage({ type: 'warm' });
                 return;
             }
