@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 find_program(clang_format NAMES clang-format clang-format-14 REQUIRED)
-file(GLOB_RECURSE sources "${root}/programs/*.cpp" "${root}/tests/*.cpp")
+file(GLOB_RECURSE sources "${root}/programs/*.cpp" "${root}/tests/*.cpp" "${root}/web/*.cpp" "${root}/web/*.h")
 if(FIX)
     set(mode -i)
 else()

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int system(const char* command)
+extern "C" int system(const char *command)
 {
     if (command == nullptr) {
         return 0;
