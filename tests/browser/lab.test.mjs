@@ -164,51 +164,9 @@ test('std::int64_t x brings the marks that name it', async () => {
     assert.match(result.marks[lineOf('float z = x;')], /^x, converted from std::int64_t to float: floating-integral conversion/);
 });
 
-test('an endless loop is stopped, and the page answers all along', async () => {
-    await fresh();
-    await clickAfter(declaredX, ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
-    const pressed = buildAndRun();
-    await tab.waitForFunction(() => document.querySelector('#status .text').textContent === 'Running...');
-    // While the program runs, the page's own thread is free.
-    const started = performance.now();
-    await tab.select('#program', 'conversioni');
-    assert.ok(performance.now() - started < 1000, 'the page answered at once');
-    const result = await pressed;
-    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s, so the lab ended it \(the time counts its run alone/m);
-    await pick('quoziente');
-    const next = await buildAndRun();
-    assert.equal(next.stdout, '3.333333');
-    assert.equal(next.noLineEnd, true, 'the missing line end is marked');
-});
-
 // An endless loop that C++ allows: a volatile read each time round. A loop
 // that does nothing observable may be assumed to end, and is undefined.
 const forever = 'volatile bool again = true;\nwhile (again) {\n}\n';
-
-test('what a program prints shows as it runs, and stays when the time limit stops it', async () => {
-    await fresh();
-    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
-    // The output box each time it changes before the run has ended, which
-    // adds its note: seen in the page, as a poll from here may come late.
-    await tab.evaluate(() => {
-        window.shownBefore = [];
-        window.watching = new MutationObserver(() => {
-            const out = document.querySelector('#result pre.stdout code');
-            if (out && !document.querySelector('#result .error')) window.shownBefore.push(out.textContent);
-        });
-        window.watching.observe(document.querySelector('#result'), { subtree: true, childList: true, characterData: true });
-    });
-    const result = await buildAndRun();
-    const shownBefore = await tab.evaluate(() => {
-        window.watching.disconnect();
-        return window.shownBefore;
-    });
-    assert.ok(shownBefore.includes('Inizio\n'), `shown while the program runs: ${JSON.stringify(shownBefore)}`);
-    assert.equal(result.stdout, 'Inizio\n');
-    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s/m);
-    assert.match(result.status, /; stopped after 5\.\d s: the program ran too long\.$/);
-    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
-});
 
 // A build that takes clang about a minute: forty constant evaluations of
 // 100000 steps each.
@@ -216,36 +174,9 @@ const slowBuild = 'constexpr long long count(long long n, long long k) {\nlong l
     'for (long long i = 0; i < n; ++i) s += (i ^ k) & 1;\nreturn s;\n}\n' +
     Array.from({ length: 40 }, (_, k) => `static_assert(count(100000, ${k}) >= 0);\n`).join('') + 'int main() {}\n';
 
-test('Stop ends a running program, its output kept', async () => {
-    await fresh();
-    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
-    const running = buildAndRun();
-    await tab.waitForFunction(() => document.querySelector('#result pre.stdout code')?.textContent === 'Inizio\n');
-    await tab.click('#stop');
-    const stopped = await running;
-    assert.equal(stopped.stdout, 'Inizio\n');
-    assert.match(stopped.notes.join('\n'), /^Stopped: you pressed Stop\./m);
-    assert.match(stopped.status, /; you stopped it after \d+\.\d s\.$/);
-});
-
-// WebKit keeps the memory of the compiler's worker that a stopped build
-// ends (TEACHING.md): every build after it, in that page, took minutes.
-const keepsStoppedCompiler = engine === 'webkit' && 'WebKit keeps the stopped compiler\'s memory in the page, and the builds after it took minutes';
-test('Stop ends a build, whose compiler starts again for the next', { skip: keepsStoppedCompiler }, async () => {
-    await fresh();
-    await typeProgram(slowBuild);
-    const building = buildAndRun();
-    await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent));
-    await tab.click('#stop');
-    const cut = await building;
-    assert.equal(cut.stdout, null);
-    assert.match(cut.notes.join('\n'), /^You stopped the build after \d+\.\d s: nothing was built\./m);
-    assert.equal(await tab.$eval('#stop', (b) => b.hidden), true);
-    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed at once');
-    await fresh();
-    const next = await buildAndRun();
-    assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
-});
+// WebKit does not end the compiler's worker that a stopped build ends
+// (TEACHING.md): every build after it, in that browser, took minutes.
+const keepsStoppedCompiler = engine === 'webkit' && 'WebKit goes on running the stopped compiler, and the builds after it took minutes';
 
 test('a program that prints without end is cut, with a note', async () => {
     await fresh();
@@ -313,11 +244,7 @@ const terminal = [
       notes: /^conversioni stopped: an exception was thrown that nothing caught, which in C\+\+ ends the program through std::terminate and abort\(\)\./m,
       status: /; the program stopped with an error after \d+\.\d s\.$/,
       source: '#include <vector>\nint main() {\nstd::vector<int> v{1, 2};\nreturn v.at(5);\n}\n' },
-    // What it printed before it stopped stays, and why it stopped is told as
-    // C++ tells it, not in WebAssembly's words.
-    { what: 'printf and fflush, then a loop without end: the output and standard error stay', stdout: 'Inizio', stderr: /^errore\n$/,
-      notes: /^Stopped: the program ran for more than 5 s/m, status: /; stopped after 5\.\d s: the program ran too long\.$/,
-      source: `#include <cstdio>\nint main() {\nstd::printf("Inizio");\nstd::fflush(stdout);\nstd::fputs("errore\\n", stderr);\n${forever}}\n` },
+    // Why a program stopped is told as C++ tells it, not in WebAssembly's words.
     { what: 'an integer divided by zero: undefined behaviour, stopped', stdout: 'Inizio\n',
       notes: /^conversioni stopped: it divided an integer by zero\. In C\+\+ that is undefined behaviour/m,
       italian: /^conversioni si è fermato: ha diviso un intero per zero\. In C\+\+ è un comportamento indefinito/m,
@@ -397,35 +324,39 @@ const terminal = [
 const light = /^(iostream|cstdio|cstdlib|climits|cassert|cstdint|cinttypes|exception|conio\.h)$/;
 const reopens = (source) =>
     engine === 'webkit' && [...source.matchAll(/#include <([^>]+)>/g)].some(([, header]) => !light.test(header));
+
+// Types a case's program, builds and runs it, and checks what shows.
+async function runsAsInATerminal(c) {
+    if (reopens(c.source)) {
+        await open();
+        await steps.ready();
+    }
+    await fresh();
+    await typeProgram(c.source);
+    await fill('#stdin', c.stdin ?? '');
+    await fill('#arguments', c.args ?? '');
+    const result = await buildAndRun();
+    if (c.messages) assert.match(result.messages ?? '', c.messages);
+    else assert.equal(result.messages, null, 'clang says nothing');
+    assert.equal(result.stdout, c.stdout);
+    if (c.stderr) assert.match(result.stderr ?? '', c.stderr);
+    if (c.notes) assert.match(result.notes.join('\n'), c.notes);
+    else assert.deepEqual(result.notes, []);
+    if (c.tries) assert.match(result.tries.join('\n'), c.tries);
+    else assert.deepEqual(result.tries, []);
+    if (c.status) assert.match(result.status, c.status);
+    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
+    if (c.italian) {
+        await tab.click('#languages button[lang="it"]');
+        const notes = await tab.$$eval('#result .note, #result .error', (all) => all.map((e) => e.textContent));
+        await tab.click('#languages button[lang="en"]');
+        assert.match(notes.join('\n'), c.italian);
+    }
+}
+
 test('a student\'s own programs run as in a terminal', async (t) => {
     for (const c of terminal) {
-        await t.test(c.what, async () => {
-            if (reopens(c.source)) {
-                await open();
-                await steps.ready();
-            }
-            await fresh();
-            await typeProgram(c.source);
-            await fill('#stdin', c.stdin ?? '');
-            await fill('#arguments', c.args ?? '');
-            const result = await buildAndRun();
-            if (c.messages) assert.match(result.messages ?? '', c.messages);
-            else assert.equal(result.messages, null, 'clang says nothing');
-            assert.equal(result.stdout, c.stdout);
-            if (c.stderr) assert.match(result.stderr ?? '', c.stderr);
-            if (c.notes) assert.match(result.notes.join('\n'), c.notes);
-            else assert.deepEqual(result.notes, []);
-            if (c.tries) assert.match(result.tries.join('\n'), c.tries);
-            else assert.deepEqual(result.tries, []);
-            if (c.status) assert.match(result.status, c.status);
-            assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
-            if (c.italian) {
-                await tab.click('#languages button[lang="it"]');
-                const notes = await tab.$$eval('#result .note, #result .error', (all) => all.map((e) => e.textContent));
-                await tab.click('#languages button[lang="en"]');
-                assert.match(notes.join('\n'), c.italian);
-            }
-        });
+        await t.test(c.what, () => runsAsInATerminal(c));
     }
     await fill('#stdin', '');
     await fill('#arguments', '');
@@ -507,6 +438,90 @@ test('after a first visit, the lab opens, builds and runs without a network', as
         state.offline = false;
     }
     assert.equal(compilerFiles().length, fetched);
+});
+
+// The cases that stop a program come last. WebKit (WebKitGTK 2.50) does not
+// end a stopped program: its thread goes on using a core, past a reload of
+// the page, until the browser ends (TEACHING.md says so). Every build after
+// it is slower; before these cases, none is.
+test('an endless loop is stopped, and the page answers all along', async () => {
+    await fresh();
+    await clickAfter(declaredX, ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
+    const pressed = buildAndRun();
+    await tab.waitForFunction(() => document.querySelector('#status .text').textContent === 'Running...');
+    // While the program runs, the page's own thread is free.
+    const started = performance.now();
+    await tab.select('#program', 'conversioni');
+    assert.ok(performance.now() - started < 1000, 'the page answered at once');
+    const result = await pressed;
+    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s, so the lab ended it \(the time counts its run alone/m);
+    await pick('quoziente');
+    const next = await buildAndRun();
+    assert.equal(next.stdout, '3.333333');
+    assert.equal(next.noLineEnd, true, 'the missing line end is marked');
+});
+
+test('what a program prints shows as it runs, and stays when the time limit stops it', async () => {
+    await fresh();
+    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
+    // The output box each time it changes before the run has ended, which
+    // adds its note: seen in the page, as a poll from here may come late.
+    await tab.evaluate(() => {
+        window.shownBefore = [];
+        window.watching = new MutationObserver(() => {
+            const out = document.querySelector('#result pre.stdout code');
+            if (out && !document.querySelector('#result .error')) window.shownBefore.push(out.textContent);
+        });
+        window.watching.observe(document.querySelector('#result'), { subtree: true, childList: true, characterData: true });
+    });
+    const result = await buildAndRun();
+    const shownBefore = await tab.evaluate(() => {
+        window.watching.disconnect();
+        return window.shownBefore;
+    });
+    assert.ok(shownBefore.includes('Inizio\n'), `shown while the program runs: ${JSON.stringify(shownBefore)}`);
+    assert.equal(result.stdout, 'Inizio\n');
+    assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s/m);
+    assert.match(result.status, /; stopped after 5\.\d s: the program ran too long\.$/);
+    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
+});
+
+test('Stop ends a running program, its output kept', async () => {
+    await fresh();
+    await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
+    const running = buildAndRun();
+    await tab.waitForFunction(() => document.querySelector('#result pre.stdout code')?.textContent === 'Inizio\n');
+    await tab.click('#stop');
+    const stopped = await running;
+    assert.equal(stopped.stdout, 'Inizio\n');
+    assert.match(stopped.notes.join('\n'), /^Stopped: you pressed Stop\./m);
+    assert.match(stopped.status, /; you stopped it after \d+\.\d s\.$/);
+});
+
+test('Stop ends a build, whose compiler starts again for the next', { skip: keepsStoppedCompiler }, async () => {
+    await fresh();
+    await typeProgram(slowBuild);
+    const building = buildAndRun();
+    await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent));
+    await tab.click('#stop');
+    const cut = await building;
+    assert.equal(cut.stdout, null);
+    assert.match(cut.notes.join('\n'), /^You stopped the build after \d+\.\d s: nothing was built\./m);
+    assert.equal(await tab.$eval('#stop', (b) => b.hidden), true);
+    assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed at once');
+    await fresh();
+    const next = await buildAndRun();
+    assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
+});
+
+test('a loop without end after printf and fflush: the output and standard error stay', async () => {
+    await runsAsInATerminal({
+        stdout: 'Inizio', stderr: /^errore\n$/,
+        notes: /^Stopped: the program ran for more than 5 s/m, status: /; stopped after 5\.\d s: the program ran too long\.$/,
+        source: `#include <cstdio>\nint main() {\nstd::printf("Inizio");\nstd::fflush(stdout);\nstd::fputs("errore\\n", stderr);\n${forever}}\n`,
+    });
+    await fill('#stdin', '');
+    await fill('#arguments', '');
 });
 
 test('the lab lacks no file it asks for', () => {
