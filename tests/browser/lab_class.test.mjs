@@ -365,7 +365,9 @@ test('a class at 360 px: the teacher\'s link, the student solves it and download
             height: innerHeight,
             focused: document.activeElement?.id,
         }));
-        assert.ok(seen.status >= 0 && seen.result < seen.height, `status at ${seen.status}, output at ${seen.result}, view ${seen.height} high`);
+        // Scrolled to its top, the status may lie a fraction of a pixel
+        // above the view (WebKit: -0.39).
+        assert.ok(seen.status > -1 && seen.result < seen.height, `status at ${seen.status}, output at ${seen.result}, view ${seen.height} high`);
         assert.equal(seen.focused, 'build');
         await page.click('#download');
         file = join(downloads, `${exercise.name}.cpp`);
