@@ -12,7 +12,7 @@
 // and the compiler lacks; every build finds them after its own) as the
 // compiler's file tree takes them (precompiled_files.mjs):
 //   node precompile.mjs <@yowasp/clang package folder> <lab folder> <flag>...
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { writePrecompiled } from './precompiled_files.mjs';
@@ -33,10 +33,12 @@ async function run(tool, args, files) {
 
 // Fetches the compiler's files once, quietly: each run below would otherwise print its progress.
 await runClang(null, {}, { fetchProgress: () => {} });
-// A folder is an object in the tree: bits/stdc++.h is { bits: { 'stdc++.h': text } }.
-const headers = { dir: 'lab-include', tree: { bits: {} } };
-headers.tree.bits['stdc++.h'] = readFileSync(join(here, 'include', 'bits', 'stdc++.h'), 'utf8');
-headers.tree['conio.h'] = readFileSync(join(here, 'include', 'conio.h'), 'utf8');
+// Every file in include/, as the compiler's file tree takes it: a folder is
+// an object, so bits/stdc++.h is { bits: { 'stdc++.h': text } }.
+const treeOf = (folder) => Object.fromEntries(readdirSync(folder, { withFileTypes: true })
+    .sort((a, b) => (a.name < b.name ? -1 : 1))
+    .map((e) => [e.name, e.isDirectory() ? treeOf(join(folder, e.name)) : readFileSync(join(folder, e.name), 'utf8')]));
+const headers = { dir: 'lab-include', tree: treeOf(join(here, 'include')) };
 const header = '#include <iostream>\n';
 const pch = (await run(runClang, ['clang++', ...flags, '-idirafter', headers.dir, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
     { [headers.dir]: headers.tree, 'lab-iostream.h': header }))['iostream.pch'];
