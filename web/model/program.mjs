@@ -276,8 +276,10 @@ export function readProgram(decls, source, { longBits } = {}) {
         }
         if (node.kind === 'CompoundAssignOperator') compoundConversions(node, parent);
         traps.push(...trapsAt(node, parent, { valueOf, valueBefore, place, longBits }));
-        if (node.kind === 'CXXTryStmt' && typeof offsetOf(node.range?.begin ?? {}) === 'number') tries.add(lineOf(offsetOf(node.range.begin)));
-        if (node.kind === 'CallExpr' && calleeOf(node)?.name) calls.add(calleeOf(node).name);
+        const tryAt = node.kind === 'CXXTryStmt' ? offsetOf(node.range?.begin ?? {}) : undefined;
+        if (typeof tryAt === 'number') tries.add(lineOf(tryAt));
+        const called = node.kind === 'CallExpr' ? calleeOf(node)?.name : undefined;
+        if (called) calls.add(called);
         (node.inner ?? []).forEach((child) => walk(child, [...ancestors, node]));
     }
     decls.forEach((decl) => walk(decl, []));
