@@ -266,6 +266,10 @@ export function preambleOf(source) {
 // Firefox did not).
 const linkFlags = ['-Wl,-z,stack-size=8388608'];
 
+// The arguments that build `file` into the program `output`, as buildOf prepared it.
+const programArgs = (compiler, flags, pch, file, output) =>
+    [...flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', output];
+
 // The preambles precompiled in this worker, by their text and the flags.
 const preambles = new Map();
 
@@ -321,7 +325,7 @@ async function build({ id, file, source, flags, cache }) {
     const compiler = await load(cache);
     const started = performance.now();
     const { pch, files, preamble } = await buildOf(compiler, flags, file, source);
-    const built = await clang(compiler, [...flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', 'program.wasm'], files);
+    const built = await clang(compiler, programArgs(compiler, flags, pch, file, 'program.wasm'), files);
     // A copy of its own, to hand over to the page without copying again.
     const module = built.files['program.wasm']?.slice();
     postMessage(
@@ -382,7 +386,7 @@ onmessage = ({ data }) => {
                 const file = 'warm-up.cpp';
                 const source = '#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n';
                 const { pch, files } = await buildOf(compiler, data.flags, file, source);
-                await clang(compiler, [...data.flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', 'warm-up.wasm'], files);
+                await clang(compiler, programArgs(compiler, data.flags, pch, file, 'warm-up.wasm'), files);
                 postMessage({ type: 'warm' });
                 return;
             }
