@@ -31,9 +31,9 @@ let tab;
 let steps;
 let watched;
 const requested = [];
-before(async () => {
+async function start() {
     browser = await launch(engine, { puppeteerDir, profile: join(work, 'profile') });
-    if (existsSync('/proc')) watched = watchMemory(browser);
+    if (existsSync('/proc') && !watched) watched = watchMemory(browser);
     tab = await browser.newPage();
     await tab.setViewport({ width: 1000, height: 800 });
     tab.on('pageerror', (error) => console.log(`script error: ${error.message}`));
@@ -50,7 +50,8 @@ before(async () => {
     }
     steps = labSteps(tab);
     await open();
-});
+}
+before(start);
 after(async () => {
     await browser?.close();
     close();
@@ -442,9 +443,22 @@ test('after a first visit, the lab opens, builds and runs without a network', as
 
 // The cases that stop a program come last. WebKit (WebKitGTK 2.50) does not
 // end a stopped program: its thread goes on using a core, past a reload of
-// the page, until the browser ends (TEACHING.md says so). Every build after
-// it is slower; before these cases, none is.
-test('an endless loop is stopped, and the page answers all along', async () => {
+// the page, until the browser ends (TEACHING.md says so). Two of them kept
+// both cores of a test machine busy, and the cases after them failed: there,
+// the browser starts anew after each.
+const stops = (body) => async () => {
+    try {
+        await body();
+    } finally {
+        if (engine === 'webkit') {
+            await browser.close();
+            await start();
+            await steps.ready();
+        }
+    }
+};
+
+test('an endless loop is stopped, and the page answers all along', stops(async () => {
     await fresh();
     await clickAfter(declaredX, ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
     const pressed = buildAndRun();
@@ -459,9 +473,9 @@ test('an endless loop is stopped, and the page answers all along', async () => {
     const next = await buildAndRun();
     assert.equal(next.stdout, '3.333333');
     assert.equal(next.noLineEnd, true, 'the missing line end is marked');
-});
+}));
 
-test('what a program prints shows as it runs, and stays when the time limit stops it', async () => {
+test('what a program prints shows as it runs, and stays when the time limit stops it', stops(async () => {
     await fresh();
     await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
     // The output box each time it changes before the run has ended, which
@@ -484,9 +498,9 @@ test('what a program prints shows as it runs, and stays when the time limit stop
     assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s/m);
     assert.match(result.status, /; stopped after 5\.\d s: the program ran too long\.$/);
     assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
-});
+}));
 
-test('Stop ends a running program, its output kept', async () => {
+test('Stop ends a running program, its output kept', stops(async () => {
     await fresh();
     await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
     const running = buildAndRun();
@@ -496,7 +510,7 @@ test('Stop ends a running program, its output kept', async () => {
     assert.equal(stopped.stdout, 'Inizio\n');
     assert.match(stopped.notes.join('\n'), /^Stopped: you pressed Stop\./m);
     assert.match(stopped.status, /; you stopped it after \d+\.\d s\.$/);
-});
+}));
 
 test('Stop ends a build, whose compiler starts again for the next', { skip: keepsStoppedCompiler }, async () => {
     await fresh();
@@ -514,7 +528,7 @@ test('Stop ends a build, whose compiler starts again for the next', { skip: keep
     assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
 });
 
-test('a loop without end after printf and fflush: the output and standard error stay', async () => {
+test('a loop without end after printf and fflush: the output and standard error stay', stops(async () => {
     await runsAsInATerminal({
         stdout: 'Inizio', stderr: /^errore\n$/,
         notes: /^Stopped: the program ran for more than 5 s/m, status: /; stopped after 5\.\d s: the program ran too long\.$/,
@@ -522,7 +536,7 @@ test('a loop without end after printf and fflush: the output and standard error 
     });
     await fill('#stdin', '');
     await fill('#arguments', '');
-});
+}));
 
 test('the lab lacks no file it asks for', () => {
     const missing = [...new Set(served)].filter((path) => !existsSync(join(folder, path)));
