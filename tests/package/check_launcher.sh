@@ -15,6 +15,9 @@ perl -pe 's/\n/\r\n/' "$golden" >"$work/expected"
 size=$(stat -c %s "$work/expected")
 
 mkfifo "$work/stdin"
+# Made here: the launcher's shell opens it only once the FIFO has a writer,
+# and the loop below may look before that.
+: >"$work/stdout"
 cd "$(dirname "$launcher")"
 wine cmd /c "$(basename "$launcher")" <"$work/stdin" >"$work/stdout" 2>"$work/stderr" &
 launched=$!
