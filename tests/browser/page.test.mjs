@@ -121,7 +121,7 @@ test('a printed line and its source lines lead to each other, by keyboard and by
 
 test('a student guesses the printed values first, and each guess is marked', async () => {
     const { tab } = await open(pagePath);
-    await tab.click('#conversioni .buttons button:nth-child(2)');
+    await tab.click('#conversioni .predict-first button');
     assert.equal(await tab.$eval('#conversioni pre.expected', (pre) => pre.offsetParent !== null), false, 'the lines are hidden');
     // Each printed value, but one: the value that senzasegno gets, guessed
     // as if it saturated or kept more than its low byte.
@@ -148,7 +148,7 @@ test('a student guesses the printed values first, and each guess is marked', asy
 test('predicting hides every answer: the printed lines, the notes\' values and earlier output; boxes of one width, each named', async () => {
     const { tab } = await open(pagePath);
     await press(tab, 'conversioni');
-    await tab.click('#conversioni .buttons button:nth-child(2)');
+    await tab.click('#conversioni .predict-first button');
     const hidden = await tab.$eval('#conversioni', (program) => {
         const shown = (e) => e.getClientRects().length > 0;
         return {
@@ -163,7 +163,7 @@ test('predicting hides every answer: the printed lines, the notes\' values and e
     assert.equal(new Set(boxes.map(([width]) => width)).size, 1, `widths: ${boxes.map(([w]) => w)}`);
     assert.ok(boxes.every(([, label, name]) => label !== '' && name.startsWith('line ')), JSON.stringify(boxes));
     // A program whose format has no text around its values names each box too.
-    await tab.click('#dimensioni .buttons button:nth-child(2)');
+    await tab.click('#dimensioni .predict-first button');
     const named = await tab.$$eval('#dimensioni .guesses .what', (whats) => whats.map((w) => w.textContent));
     const dimensioni = readFileSync(join(golden, 'dimensioni.cpp'), 'utf8');
     assert.ok(named.length > 0 && named.every((what) => dimensioni.includes(what)), named.join(' '));
@@ -173,10 +173,23 @@ test('predicting hides every answer: the printed lines, the notes\' values and e
     await tab.waitForSelector('#dimensioni .guesses .mark');
 });
 
+test('the choice to predict comes before anything that tells what a program or an experiment prints', async () => {
+    const { tab } = await open(pagePath);
+    const late = await tab.$$eval('.program, .experiment', (blocks) => blocks.flatMap((block) => {
+        const choice = block.querySelector('.predict-first button');
+        if (!choice) return [`${block.id}: no choice to predict`];
+        const answers = block.querySelectorAll('pre.expected, .marks .value, .run .result');
+        return [...answers]
+            .filter((answer) => !(choice.compareDocumentPosition(answer) & Node.DOCUMENT_POSITION_FOLLOWING))
+            .map((answer) => `${block.id}: ${answer.className || answer.tagName} before the choice`);
+    }));
+    assert.deepEqual(late, []);
+});
+
 test('each experiment can be predicted too', async () => {
     const { tab } = await open(pagePath);
     const first = await tab.$eval('.experiment', (e) => e.id);
-    await tab.click(`#${first} .buttons button:nth-child(2)`);
+    await tab.click(`#${first} .predict-first button`);
     assert.equal(await tab.$eval(`#${first} pre.expected`, (pre) => pre.getClientRects().length), 0, 'the quoted output is hidden');
     const values = await tab.$$eval(`#${first} pre.expected .out`, (lines) =>
         lines.flatMap((l) => JSON.parse(l.dataset.parts).filter((p) => 'value' in p).map((p) => p.value)));

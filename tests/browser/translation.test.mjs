@@ -110,12 +110,12 @@ test(`every word of the interface is in ${code}, and the page says it is`, async
     const shown = await tab.evaluate((program) => {
         const texts = (selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent.trim());
         return {
-            run: texts(`div.run[data-program="${program}"] .buttons button`),
+            run: texts(`div.run[data-program="${program}"] .buttons button, #${program} .predict-first button`),
             labels: texts(`#${program} > section > p.label`).slice(1),
             printed: texts(`div.run[data-program="${program}"] .result .label`),
         };
     }, first);
-    assert.deepEqual(shown.run, [`${words.page.run.trim()} ${first}`, words.page.predict]);
+    assert.deepEqual(shown.run, [words.page.predict, `${words.page.run.trim()} ${first}`]);
     assert.deepEqual(shown.labels, [words.view.itPrints]);
     assert.deepEqual(shown.printed, [words.page.printed]);
     // No sentence of the English interface, outside a passage marked English.
@@ -139,7 +139,7 @@ test(`every word of the interface is in ${code}, and the page says it is`, async
 test(`predicting in ${code}: boxes named, Enter checks, the marks in ${code}`, async () => {
     const { tab } = await openFromDisk(browser, page);
     await settled(tab);
-    await tab.click(`#${first} .buttons button:nth-child(2)`);
+    await tab.click(`#${first} .predict-first button`);
     assert.equal(await tab.$eval(`#${first} .guesses legend`, (l) => l.textContent), words.page.guess);
     await tab.focus(`#${first} .guesses input`);
     await tab.keyboard.press('Enter');

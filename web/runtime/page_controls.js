@@ -4,7 +4,8 @@
 // fetch one). This script, inlined after wasi.js and output_view.js:
 // - puts a Run button in each place, and under it a region that shows exactly
 //   what the program wrote and whether that is the expected output;
-// - lets a student hide a program's printed lines and guess them first;
+// - lets a student hide a program's printed lines and guess them first,
+//   with a button above the source;
 // - ties each printed line to the source lines it comes from, both ways.
 
 'use strict';
@@ -131,14 +132,16 @@
         result.setAttribute('aria-live', 'polite');
         const run = () => show(place, result);
         button.addEventListener('click', run);
-        const buttons = element('div', 'buttons', button);
         if ('predict' in place.dataset) {
             const guess = element('button', '', say('page.predict'));
             guess.type = 'button';
             guess.addEventListener('click', () => predict(place, run));
-            buttons.append(guess);
+            // Above the source and its notes, which tell values (an
+            // experiment's changed line has them too), and the printed
+            // lines: a student reading down meets the choice first.
+            place.closest('.program, .experiment').prepend(element('div', 'predict-first', guess));
         }
-        place.append(buttons, result);
+        place.append(element('div', 'buttons', button), result);
     }
 
     // The page printed as a worksheet for a class (print.css), then as it was.
