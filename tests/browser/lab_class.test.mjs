@@ -5,7 +5,7 @@
 // class, a teacher's browser and a student's phone-sized one:
 //   node lab_class.test.mjs <engine> <puppeteer-core> <lab folder> <programs folder> <work folder>
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
@@ -13,6 +13,7 @@ import { axeViolations } from './axe.mjs';
 import { launch, missing } from './browsers.mjs';
 import { skipAll, unlessPresent } from '../skip.mjs';
 import { labSteps, labTab, serve, wordsOf } from './lab_steps.mjs';
+import { starter } from '../../web/lab/own.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, folder, golden, work] = process.argv.slice(3).map((p) => resolve(p));
@@ -65,6 +66,14 @@ async function fresh(on, name) {
     await on.page.click('#original');
 }
 const teacher = () => ({ page: tab, steps });
+
+// Waits for a download to be written: its file may be there, empty, before
+// (seen in WebKit).
+async function downloaded(file) {
+    for (let waited = 0; !(existsSync(file) && statSync(file).size > 0) && waited < 100; waited++) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+}
 
 // A student who reloads the lab while its compiler starts: the lab that
 // opens next starts its compiler too.
@@ -350,6 +359,7 @@ test('a class at 360 px: the teacher\'s link, the student solves it and download
     mkdirSync(downloads, { recursive: true });
     const student = await another('student', { address: link, width: 360, height: 740, downloads });
     let file;
+    let typed;
     try {
         const { page, steps: s } = student;
         assert.equal(await page.evaluate(() => innerWidth), 360);
@@ -371,7 +381,7 @@ test('a class at 360 px: the teacher\'s link, the student solves it and download
         assert.equal(seen.focused, 'build');
         await page.click('#download');
         file = join(downloads, `${exercise.name}.cpp`);
-        for (let waited = 0; !existsSync(file) && waited < 100; waited++) await new Promise((r) => setTimeout(r, 100));
+        await downloaded(file);
         assert.ok(existsSync(file), `the download, in ${readdirSync(downloads).join(', ') || 'nothing'}`);
         assert.equal(readFileSync(file, 'utf8'), await s.editorText());
     } finally {
@@ -385,4 +395,99 @@ test('a class at 360 px: the teacher\'s link, the student solves it and download
     assert.equal(await steps.editorText(), readFileSync(file, 'utf8'));
     const seen = await steps.buildAndRun();
     assert.equal(seen.verdict, 'true', seen.verdictText);
+});
+
+// A student's own program, in a fresh profile: a name that cannot be one,
+// or that the lesson has, is refused with why; the program is made, built,
+// kept over a reload, and its name carried by its link and its file, which
+// the teacher's browser opens as that program.
+test('a program of the student\'s own: named, built, kept over a reload, its name carried by its link and its file', async (t) => {
+    const downloads = join(work, 'downloads-own');
+    mkdirSync(downloads, { recursive: true });
+    const student = await another('own', { downloads });
+    const { page, steps: s } = student;
+    const said = () => page.$eval('#said p', (p) => p.textContent);
+    const picked = () => page.$eval('#program', (p) => [p.value, p.selectedOptions[0].textContent, p.selectedOptions[0].parentNode.label]);
+    const name = async (typed) => {
+        await s.fill('#own-name', typed);
+        await page.keyboard.press('Enter');
+    };
+    const squares = '#include <iostream>\nint main() {\nfor (int i = 1; i <= 3; i++) std::cout << i * i << "\\n";\n}\n';
+    let file;
+    let typed;
+    try {
+        await page.click('#new');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'own-name');
+        await t.test('names refused, with why', async () => {
+            for (const [typed, why] of [['quadrati 2', en.lab.badName], ['perché', en.lab.badName], ['2quadrati', en.lab.badName], ['Conversioni', en.lab.nameTaken]]) {
+                await name(typed);
+                assert.equal(await said(), fill(why, { name: typed }), typed);
+                assert.equal(await page.$eval('#naming', (n) => n.hidden), false);
+            }
+            assert.equal(await page.$$eval('#program option', (all) => all.filter((o) => o.value.startsWith('own:')).length), 0);
+        });
+        await name('quadrati');
+        assert.equal(await page.$eval('#naming', (n) => n.hidden), true);
+        assert.equal(await said(), fill(en.lab.ownMade, { file: 'quadrati.cpp' }));
+        assert.deepEqual(await picked(), ['own:quadrati', 'quadrati.cpp', en.lab.ownPrograms]);
+        assert.equal(lines(await s.editorText()), lines(starter));
+        assert.equal(await page.$eval('#original', (b) => b.hidden), true, 'no original to go back to');
+        await s.typeProgram(squares);
+        typed = await s.editorText();
+        const result = await s.buildAndRun();
+        assert.equal(result.stdout, '1\n4\n9\n');
+
+        await s.open(url);
+        assert.deepEqual(await picked(), ['own:quadrati', 'quadrati.cpp', en.lab.ownPrograms]);
+        assert.equal(await s.editorText(), typed);
+        assert.equal(await page.$eval('#kept', (k) => k.textContent), en.lab.keptOwn);
+        // A second program of that name, in another case, is the same one.
+        await page.click('#new');
+        await name('Quadrati');
+        assert.equal(await said(), fill(en.lab.ownOpened, { file: 'quadrati.cpp' }));
+        assert.equal(await page.$$eval('#program option', (all) => all.filter((o) => o.value.startsWith('own:')).length), 1);
+
+        const link = await makeLink(page);
+        assert.ok(link.startsWith(`${url}#own=quadrati&source=`), link);
+        await page.click('#download');
+        file = join(downloads, 'quadrati.cpp');
+        await downloaded(file);
+        assert.ok(existsSync(file), `the download, in ${readdirSync(downloads).join(', ') || 'nothing'}`);
+        assert.equal(readFileSync(file, 'utf8'), typed);
+
+        // The teacher's browser has no program of that name: the link makes it.
+        await steps.open(link);
+        await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
+        assert.deepEqual(await tab.$eval('#program', (p) => [p.value, p.selectedOptions[0].textContent]), ['own:quadrati', 'quadrati.cpp']);
+        assert.equal(await steps.editorText(), typed);
+    } finally {
+        await student.other.close();
+    }
+    // A file saved twice ("quadrati (1).cpp") opens in that program, and a
+    // file of another name makes a program of its own.
+    const copy = join(work, 'quadrati (1).cpp');
+    writeFileSync(copy, `${typed}// checked\n`);
+    await steps.upload('#file', copy);
+    await tab.waitForSelector('#ask:not([hidden])');
+    await tab.click('#ask .theirs');
+    assert.equal(await tab.$eval('#program', (p) => p.value), 'own:quadrati');
+    assert.equal(await steps.editorText(), `${typed}// checked\n`);
+    const cubes = join(work, 'cubi.cpp');
+    writeFileSync(cubes, typed.replace('i * i', 'i * i * i'));
+    await steps.upload('#file', cubes);
+    await tab.waitForFunction(() => document.querySelector('#program').value === 'own:cubi');
+    assert.equal((await steps.buildAndRun()).stdout, '1\n8\n27\n');
+    // A link's name that cannot be a program's is refused, and makes none.
+    const owns = () => tab.$$eval('#program option', (all) => all.filter((o) => o.value.startsWith('own:')).map((o) => o.value));
+    const before = await owns();
+    assert.ok(before.includes('own:quadrati') && before.includes('own:cubi'), before.join(' '));
+    await steps.open(`${url}#own=a%20b&source=${deflateRawSync(Buffer.from(typed)).toString('base64url')}`);
+    await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
+    assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(en.lab.badName, { name: 'a b' }));
+    assert.deepEqual(await owns(), before);
+    // In Italian, the programs' group and the button.
+    await tab.click('#languages button[lang="it"]');
+    const italian = await tab.evaluate(() => [document.querySelector('#new').textContent, document.querySelector('#program').selectedOptions[0].parentNode.label]);
+    await tab.click('#languages button[lang="en"]');
+    assert.deepEqual(italian, [it.lab.newProgram, it.lab.ownPrograms]);
 });

@@ -60,6 +60,12 @@ test('a kept language or program that the lab lacks is dropped, never followed',
         ['aritmetica:language', 'xx'],
         ['aritmetica-lab:picked', '__proto__'],
         ['aritmetica-lab:picked', 'nowhere'],
+        ['aritmetica-lab:picked', 'own:nowhere'],
+        // The names of a student's own programs: a list of names, or nothing.
+        ['aritmetica-lab:own programs', '{"length": 1e9}'],
+        ['aritmetica-lab:own programs', '["quadrati", "../x"]'],
+        ['aritmetica-lab:own programs', '["__proto__"]'],
+        ['aritmetica-lab:own programs', 'not JSON'],
     ]) {
         await t.test(`${key} = ${value}`, async () => {
             await tab.evaluate((key, value) => localStorage.setItem(key, value), key, value);

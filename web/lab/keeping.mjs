@@ -1,6 +1,7 @@
 // What the lab keeps in this browser (store.mjs): the student's edit of each
-// program under its name, so that a reload loses nothing, the program open
-// last, and the language chosen. A kept name or language the lab does not
+// program under its place's id (its name, or own:<name> for a student's own,
+// own.mjs), so that a reload loses nothing, the program open last, and the
+// language chosen. A kept name or language the lab does not
 // know is dropped, never followed. What became of a program's edit is one
 // of: 'kept'; '' (it is the original: nothing to keep); 'full' (the browser
 // refused it, its storage full); 'notKept' (the browser keeps nothing,
@@ -17,23 +18,23 @@ export function keeping() {
     // Each edit the browser refused, held here while the page is open, so
     // that going to another program and back loses nothing.
     const refused = new Map();
-    const keptOf = (slot) => refused.get(slot.name) ?? store.get(stored(slot.name));
+    const keptOf = (slot) => refused.get(slot.id) ?? store.get(stored(slot.id));
     return {
         keptOf,
         language: (known) => store.getKnown(languageKey, known),
         chooseLanguage: (code) => store.set(languageKey, code),
         picked: (known) => store.getKnown(stored('picked'), known),
-        pick: (slot) => store.set(stored('picked'), slot.name),
+        pick: (slot) => store.set(stored('picked'), slot.id),
         // The editor's text of `slot`, after a change.
         keep(slot, source) {
-            const key = stored(slot.name);
+            const key = stored(slot.id);
             // The original needs no keeping.
             const done = source === slot.source ? (store.remove(key), true) : store.get(key) === source || store.set(key, source);
-            if (done) refused.delete(slot.name);
-            else refused.set(slot.name, source);
+            if (done) refused.delete(slot.id);
+            else refused.set(slot.id, source);
         },
         // Whether the edit of `slot` is not kept in this browser.
-        unkept: (slot) => !usable || refused.has(slot.name),
-        state: (slot) => (!usable ? 'notKept' : refused.has(slot.name) ? 'full' : store.get(stored(slot.name)) !== null ? 'kept' : ''),
+        unkept: (slot) => !usable || refused.has(slot.id),
+        state: (slot) => (!usable ? 'notKept' : refused.has(slot.id) ? 'full' : store.get(stored(slot.id)) !== null ? 'kept' : ''),
     };
 }

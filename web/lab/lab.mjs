@@ -16,6 +16,7 @@ import { joined } from './bytes.mjs';
 import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import { keeping } from './keeping.mjs';
+import { idOf, keepNames, ownLimit, ownNames, placeOf, validName } from './own.mjs';
 import { sourceTextOf } from './source_text.mjs';
 import { release, watchRelease } from './release.mjs';
 import outputView from '../runtime/output_view.js';
@@ -81,33 +82,39 @@ if (!lab) {
 }
 $('.not-served')?.remove();
 
-// Every program, experiment and exercise: one place each in the editor, its
-// edit kept under its name.
+// Every program, experiment and exercise, and each of the student's own
+// programs (own.mjs): one place each in the editor, its edit kept under its
+// id. A name of the student's that a new lesson gave one of its own places
+// stays kept, and unlisted.
 const slots = new Map();
-for (const p of lab.programs) slots.set(p.name, { ...p });
+for (const p of lab.programs) slots.set(p.name, { ...p, id: p.name });
 for (const x of lab.exercises) {
-    slots.set(x.name, { ...x, exercise: x, source: lab.programs.find((p) => p.name === x.program).source });
+    slots.set(x.name, { ...x, id: x.name, exercise: x, source: lab.programs.find((p) => p.name === x.program).source });
 }
+// The place whose name is `name`, in any case: Windows saves Quoziente.cpp
+// and quoziente.cpp as one file.
+const named = (name) => [...slots.values()].find((slot) => slot.name.toLowerCase() === name.toLowerCase());
+for (const name of ownNames()) if (!named(name)) slots.set(idOf(name), placeOf(name));
 const labelOf = (slot) => {
     if (slot.exercise) return text('exercise', { file: `${slot.program}.cpp`, n: slot.n });
     if (slot.kind === 'experiment') return text('experiment', { file: `${slot.program}.cpp`, n: slot.n, change: slot.change });
     return `${slot.program}.cpp`;
 };
 const picker = $('#program');
-const groups = ['programs', 'experiments', 'exercises'].map((key) => Object.assign(element('optgroup'), { key }));
-for (const slot of slots.values()) {
-    const group = groups[slot.exercise ? 2 : slot.kind === 'experiment' ? 1 : 0];
-    group.append(Object.assign(element('option'), { value: slot.name }));
-}
+const groups = ['programs', 'experiments', 'exercises', 'ownPrograms'].map((key) => Object.assign(element('optgroup'), { key }));
+const groupOf = (slot) => groups[slot.own ? 3 : slot.exercise ? 2 : slot.kind === 'experiment' ? 1 : 0];
+for (const slot of slots.values()) groupOf(slot).append(Object.assign(element('option'), { value: slot.id }));
 picker.append(...groups.filter((g) => g.children.length > 0));
 
-let current = slots.get(keeper.picked((name) => slots.has(name))) ?? slots.values().next().value;
+let current = slots.get(keeper.picked((id) => slots.has(id))) ?? slots.values().next().value;
 const keptOf = keeper.keptOf;
 
 // What became of the edit, under the toolbar: where it is not kept, said
 // once, with Download beside, so that an edit is never lost unsaid.
 function showKept() {
-    const state = keeper.state(current);
+    const kept = keeper.state(current);
+    // A program of the student's own has no original to go back to.
+    const state = kept === 'kept' && current.own ? 'keptOwn' : kept;
     const line = $('#kept');
     line.hidden = state === '';
     if (line.dataset.state === state && line.lang === words.code) return;
@@ -120,8 +127,28 @@ function showKept() {
 
 const editor = createEditor($('#editor'), keptOf(current) ?? current.source, (source) => {
     keeper.keep(current, source);
+    // The list again, where the browser refused it before.
+    if (current.own) keepOwnNames();
     showKept();
 }, w().editor);
+
+// The student's own program named `name`: the one there is, or a new one;
+// else why there is none.
+const ownSlots = () => [...slots.values()].filter((slot) => slot.own);
+const keepOwnNames = () => keepNames(ownSlots().map((slot) => slot.name));
+function ownPlace(name) {
+    if (!validName(name)) return { refused: 'badName' };
+    const same = named(name);
+    if (same) return same.own ? { slot: same, existed: true } : { refused: 'nameTaken' };
+    if (ownSlots().length >= ownLimit) return { refused: 'tooManyOwn' };
+    const slot = placeOf(name);
+    slots.set(slot.id, slot);
+    const option = Object.assign(element('option', '', labelOf(slot)), { value: slot.id });
+    groupOf(slot).append(option);
+    if (!groups[3].parentNode) picker.append(groups[3]);
+    keepOwnNames();
+    return { slot };
+}
 
 // What the lab shows of the last build, kept so that a change of language
 // shows it again in the other.
@@ -161,7 +188,9 @@ function showInAddress(slot) {
 
 function choose(slot) {
     current = slot;
-    picker.value = slot.name;
+    picker.value = slot.id;
+    // A program of the student's own has no original to go back to.
+    $('#original').hidden = Boolean(slot.own);
     keeper.pick(slot);
     setText(editor, keptOf(slot) ?? slot.source);
     showDiagnostics(editor, []);
@@ -219,20 +248,23 @@ function showAsk() {
 }
 
 // A link: #exercise=<name> opens an exercise; with source=<...>, that
-// source, of the exercise or of #program=<name>.
+// source, of the exercise, of #program=<name>, or of the student's own
+// program #own=<name>, which is made where this browser has none of that
+// name, once its source is read.
 async function openAddress() {
     const fields = fieldsOf(location.hash);
-    const name = fields.get('exercise') ?? fields.get('program');
+    const own = fields.get('own');
+    const name = own ?? fields.get('exercise') ?? fields.get('program');
     if (name === undefined) return;
-    const slot = slots.get(name);
-    if (!slot || (fields.has('exercise') && !slot.exercise)) {
+    let slot = own === undefined ? slots.get(name) : null;
+    if (own === undefined && (!slot || slot.own || (fields.has('exercise') && !slot.exercise))) {
         tell('unknown', { name });
         showInAddress(current);
         return;
     }
-    if (slot !== current) choose(slot);
+    if (slot && slot !== current) choose(slot);
+    let source = null;
     if (fields.has('source')) {
-        let source;
         try {
             source = await decodeSource(fields.get('source'), fileLimit);
             // No program is empty: a link's source cut to nothing is not taken for one.
@@ -240,17 +272,28 @@ async function openAddress() {
         } catch (error) {
             if (error.tooLarge) tell('linkTooLarge', { limit: fileLimit });
             else tell('damaged');
-            showInAddress(slot);
+            showInAddress(slot ?? current);
             return;
         }
-        offer(slot, source, ['ask', { file: `${slot.program}.cpp` }, 'theirs'], ['fromLink']);
     }
+    if (!slot) {
+        const placed = ownPlace(own);
+        if (placed.refused) {
+            tell(placed.refused, { name: own, limit: ownLimit });
+            showInAddress(current);
+            return;
+        }
+        slot = placed.slot;
+        if (slot !== current) choose(slot);
+    }
+    if (source !== null) offer(slot, source, ['ask', { file: `${slot.program}.cpp` }, 'theirs'], ['fromLink']);
     showInAddress(slot);
 }
 addEventListener('hashchange', () => openAddress());
 
 $('#share').addEventListener('click', async () => {
-    const link = linkTo([[current.exercise ? 'exercise' : 'program', current.name], ['source', await encodeSource(textOf(editor))]]);
+    const kind = current.own ? 'own' : current.exercise ? 'exercise' : 'program';
+    const link = linkTo([[kind, current.name], ['source', await encodeSource(textOf(editor))]]);
     if (link.length > linkLimit) return tell('tooLong', { length: link.length, limit: linkLimit });
     const field = () => {
         const input = Object.assign(element('input', 'link'), { id: 'link', type: 'text', readOnly: true, value: link });
@@ -276,7 +319,9 @@ $('#download').addEventListener('click', () => {
 
 // A file the student opens goes where its name says, as the lab names
 // the files it saves (conversioni-exercise1.cpp, or its copy
-// "conversioni-exercise1 (1).cpp"), else into the program open now.
+// "conversioni-exercise1 (1).cpp"): a place of the lesson's, else a program
+// of the student's own, made where there is none; a name that cannot be
+// one goes into the program open now.
 $('#open').addEventListener('click', () => $('#file').click());
 $('#file').addEventListener('change', async () => {
     const file = $('#file').files[0];
@@ -286,9 +331,50 @@ $('#file').addEventListener('change', async () => {
     const opened = sourceTextOf(new Uint8Array(await file.arrayBuffer()));
     if (!opened) return tell('notText', { name: file.name });
     const base = file.name.replace(/\.[^.]*$/, '').replace(/ ?\(\d+\)$/, '');
-    const slot = slots.get(base) ?? current;
+    const placed = named(base) ? { slot: named(base) } : validName(base) ? ownPlace(base) : { slot: current };
+    if (placed.refused) return tell(placed.refused, { name: base, limit: ownLimit });
+    const { slot } = placed;
     const told = opened.encoding === 'utf-8' ? 'opened' : 'openedWindows';
     offer(slot, opened.text, ['askFile', { name: file.name, file: `${slot.program}.cpp` }, 'theirsFile'], [told, { name: file.name }]);
+});
+
+// A program of the student's own: named first, then made, or opened where
+// there is one of that name. A name refused says why, and the name stays to
+// be mended.
+function naming(open) {
+    $('#naming').hidden = !open;
+    $('#new').setAttribute('aria-expanded', String(open));
+}
+$('#new').addEventListener('click', () => {
+    naming(true);
+    $('#own-name').value = '';
+    $('#own-name').focus();
+});
+function createOwn() {
+    const name = $('#own-name').value.trim();
+    const placed = ownPlace(name);
+    if (placed.refused) {
+        tell(placed.refused, { name, limit: ownLimit });
+        return $('#own-name').focus();
+    }
+    naming(false);
+    tell(null);
+    if (placed.slot !== current) choose(placed.slot);
+    tell(placed.existed ? 'ownOpened' : 'ownMade', { file: `${placed.slot.name}.cpp` });
+    $('#editor .cm-content').focus();
+}
+$('#create').addEventListener('click', createOwn);
+$('#own-name').addEventListener('keydown', (event) => {
+    // Taken here: the focus moves to the editor, which would take the Enter too.
+    if (event.key === 'Enter') {
+        event.preventDefault();
+        createOwn();
+    }
+    if (event.key === 'Escape') $('#cancel').click();
+});
+$('#cancel').addEventListener('click', () => {
+    naming(false);
+    $('#new').focus();
 });
 
 // The compiler stays loaded in its worker between builds; it starts loading
@@ -633,7 +719,8 @@ function showAll() {
     showTask();
 }
 outputView.use(words);
-picker.value = current.name;
+picker.value = current.id;
+$('#original').hidden = Boolean(current.own);
 showAll();
 showKept();
 await openAddress();
