@@ -425,6 +425,8 @@ test('a program of the student\'s own: named, built, kept over a reload, its nam
                 assert.equal(await page.$eval('#naming', (n) => n.hidden), false);
             }
             assert.equal(await page.$$eval('#program option', (all) => all.filter((o) => o.value.startsWith('own:')).length), 0);
+            // The accessibility test says where axe-core is missing.
+            if (existsSync(axeCore)) assert.deepEqual(await axeViolations(page, axeCore), [], 'the name asked for, one refused');
         });
         await name('quadrati');
         assert.equal(await page.$eval('#naming', (n) => n.hidden), true);
