@@ -316,22 +316,8 @@ const terminal = [
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },
 ];
 
-// WebKitGTK (2.50) keeps the memory of the compiler's runs in the page:
-// a program with headers beyond <iostream> took its page to 3.2 GB, and the
-// next build of one stopped the page for good (TEACHING.md says so). There,
-// each program that includes more than the C library's small headers and
-// <iostream> is built in a page opened anew: opening one costs WebKit a
-// minute, too long to pay for every program.
-const light = /^(iostream|cstdio|cstdlib|climits|cassert|cstdint|cinttypes|exception|conio\.h)$/;
-const reopens = (source) =>
-    engine === 'webkit' && [...source.matchAll(/#include <([^>]+)>/g)].some(([, header]) => !light.test(header));
-
 // Types a case's program, builds and runs it, and checks what shows.
 async function runsAsInATerminal(c) {
-    if (reopens(c.source)) {
-        await open();
-        await steps.ready();
-    }
     await fresh();
     await typeProgram(c.source);
     await fill('#stdin', c.stdin ?? '');
