@@ -5,15 +5,18 @@
 //   median time from the press to the output and the compiler's own time
 //   (compile and link), and the same two programs built natively by
 //   clang++ with the same flags, if there is one;
+// - ten builds of a program with <string> and <vector>, in the same page, as
+//   a student makes them: the median and the slowest, and the browser's
+//   memory at its peak over them;
 // - the second visit: the time from the navigation to the compiler's
 //   ready, beside the page's own load event.
 //   node lab.bench.mjs <puppeteer-core> <lab folder> <work folder> [engine...]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launch, missing } from './browsers.mjs';
-import { labSteps, serve } from './lab_steps.mjs';
+import { labSteps, serve, watchMemory } from './lab_steps.mjs';
 
 const [puppeteerDir, folder, work] = process.argv.slice(2, 5).map((p) => resolve(p));
 const engines = process.argv.slice(5).length ? process.argv.slice(5) : ['chromium', 'firefox'];
@@ -24,6 +27,9 @@ const programs = {
     printf: '#include <cstdio>\nint main() {\nint x = 3;\nstd::printf("x = %d\\n", x);\n}\n',
     cout: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << "\\n";\n}\n',
 };
+const heavy = (n) => '#include <iostream>\n#include <string>\n#include <vector>\nint main() {\n' +
+    `std::vector<std::string> words(${n}, "parola");\nstd::cout << words.size() << "\\n";\n}\n`;
+const heavyRuns = 10;
 
 const server = await serve(folder);
 const url = server.url;
@@ -94,6 +100,15 @@ for (const engine of engines) {
             }
         }
         const of = (name, key) => median(times[name].map((t) => t[key]));
+        const watched = existsSync('/proc') ? watchMemory(browser) : null;
+        const heavyTimes = [];
+        for (let n = 1; n <= heavyRuns; n++) {
+            await labSteps(tab).typeProgram(heavy(n));
+            const result = await buildOnce(tab);
+            if (result.stdout !== `${n}\n`) throw new Error(`${engine}: <string> and <vector>, build ${n}, printed ${JSON.stringify(result.stdout)}`);
+            heavyTimes.push(result.press);
+        }
+        const peak = watched?.stop() ?? 'not measured here (no /proc)';
         // The second visit: a new tab, as a student who comes back.
         await tab.close?.();
         const again = await browser.newPage();
@@ -109,6 +124,8 @@ for (const engine of engines) {
             `  printf: ${fixed(of('printf', 'press'))} from the press to the output, the compiler ${fixed(of('printf', 'compiler'))}`,
             `  cout:   ${fixed(of('cout', 'press'))} from the press to the output, the compiler ${fixed(of('cout', 'compiler'))}`,
             `  cout / printf: ${(of('cout', 'press') / of('printf', 'press')).toFixed(2)} from the press, ${(of('cout', 'compiler') / of('printf', 'compiler')).toFixed(2)} the compiler's`,
+            `  ${heavyRuns} builds with <string> and <vector> in one page: ${fixed(median(heavyTimes))} median, ${fixed(Math.max(...heavyTimes))} the slowest, from the press to the output`,
+            `  the browser's memory at its peak over them: ${peak}`,
             `  second visit: the page loaded in ${fixed(loaded)}, the compiler ready in ${fixed(ready)} (${fixed(ready - loaded)} more; downloaded again: ${said})`,
         );
     } finally {
