@@ -487,6 +487,21 @@ test('a program of the student\'s own: named, built, kept over a reload, its nam
     await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
     assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(en.lab.badName, { name: 'a b' }));
     assert.deepEqual(await owns(), before);
+    // Removed, once the student says so: kept is the answer where not.
+    await tab.select('#program', 'own:cubi');
+    for (const answer of ['.mine', '.theirs']) {
+        await tab.click('#remove');
+        await tab.waitForSelector('#ask:not([hidden])');
+        assert.equal(await tab.$eval('#ask .question', (q) => q.textContent), fill(en.lab.removeAsk, { file: 'cubi.cpp' }));
+        await tab.click(`#ask ${answer}`);
+    }
+    assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(en.lab.removed, { file: 'cubi.cpp' }));
+    const left = await tab.evaluate(() => [document.querySelector('#program').value, localStorage.getItem('aritmetica-lab:own:cubi'),
+        JSON.parse(localStorage.getItem('aritmetica-lab:own programs')).includes('cubi')]);
+    assert.deepEqual(left, [lab.programs[0].name, null, false]);
+    await steps.open(url);
+    assert.deepEqual(await owns(), before.filter((id) => id !== 'own:cubi'));
+    await tab.select('#program', 'own:quadrati');
     // In Italian, the programs' group and the button.
     await tab.click('#languages button[lang="it"]');
     const italian = await tab.evaluate(() => [document.querySelector('#new').textContent, document.querySelector('#program').selectedOptions[0].parentNode.label]);

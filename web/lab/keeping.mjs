@@ -33,6 +33,11 @@ export function keeping() {
             if (done) refused.delete(slot.id);
             else refused.set(slot.id, source);
         },
+        // Drops what is kept of `slot`, a program the student removed.
+        forget(slot) {
+            store.remove(stored(slot.id));
+            refused.delete(slot.id);
+        },
         // Whether the edit of `slot` is not kept in this browser.
         unkept: (slot) => !usable || refused.has(slot.id),
         state: (slot) => (!usable ? 'notKept' : refused.has(slot.id) ? 'full' : store.get(stored(slot.id)) !== null ? 'kept' : ''),

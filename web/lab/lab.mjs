@@ -189,8 +189,10 @@ function showInAddress(slot) {
 function choose(slot) {
     current = slot;
     picker.value = slot.id;
-    // A program of the student's own has no original to go back to.
+    // A program of the student's own has no original to go back to, and
+    // may be removed.
     $('#original').hidden = Boolean(slot.own);
+    $('#remove').hidden = !slot.own;
     keeper.pick(slot);
     setText(editor, keptOf(slot) ?? slot.source);
     showDiagnostics(editor, []);
@@ -211,6 +213,32 @@ $('#original').addEventListener('click', () => {
     showKept();
 });
 
+// A question above the editor, and what each answer does: `question` is
+// [its words' key, their values, the first answer's key, the second's].
+function askFirst(question, first, second) {
+    const ask = $('#ask');
+    ask.dataset.question = JSON.stringify(question);
+    ask.hidden = false;
+    showAsk();
+    ask.querySelector('.theirs').onclick = () => {
+        ask.hidden = true;
+        first();
+    };
+    ask.querySelector('.mine').onclick = () => {
+        ask.hidden = true;
+        second();
+    };
+    ask.querySelector('.theirs').focus();
+}
+function showAsk() {
+    const ask = $('#ask');
+    if (ask.hidden) return;
+    const [key, values, first, second] = JSON.parse(ask.dataset.question);
+    ask.querySelector('.question').textContent = text(key, values);
+    ask.querySelector('.theirs').textContent = text(first);
+    ask.querySelector('.mine').textContent = text(second);
+}
+
 // A source from a link or a file: shown at once where the student kept no
 // edit of that program; else the student chooses, and nothing is lost
 // until then.
@@ -223,29 +251,30 @@ function offer(slot, source, question, told) {
         tell(...(told[0] === 'fromLink' && keeper.unkept(slot) ? ['fromLinkNotKept'] : told));
     };
     if (kept === null || kept === source) return take();
-    const ask = $('#ask');
-    ask.dataset.question = JSON.stringify(question);
-    ask.hidden = false;
-    showAsk();
-    ask.querySelector('.theirs').onclick = () => {
-        ask.hidden = true;
+    const toEditor = () => $('#editor .cm-content').focus();
+    askFirst([...question, 'mine'], () => {
         take();
-        $('#editor .cm-content').focus();
-    };
-    ask.querySelector('.mine').onclick = () => {
-        ask.hidden = true;
-        $('#editor .cm-content').focus();
-    };
-    ask.querySelector('.theirs').focus();
+        toEditor();
+    }, toEditor);
 }
-function showAsk() {
-    const ask = $('#ask');
-    if (ask.hidden) return;
-    const [key, values, theirs] = JSON.parse(ask.dataset.question);
-    ask.querySelector('.question').textContent = text(key, values);
-    ask.querySelector('.theirs').textContent = text(theirs);
-    ask.querySelector('.mine').textContent = text('mine');
-}
+
+// A program of the student's own leaves this browser once the student says
+// so: its edit and its name are forgotten, and the lesson's first program
+// is open.
+$('#remove').addEventListener('click', () => {
+    const slot = current;
+    const file = `${slot.name}.cpp`;
+    askFirst(['removeAsk', { file }, 'removeIt', 'keepIt'], () => {
+        keeper.forget(slot);
+        slots.delete(slot.id);
+        [...picker.options].find((option) => option.value === slot.id)?.remove();
+        if (groups[3].children.length === 0) groups[3].remove();
+        keepOwnNames();
+        choose(slots.values().next().value);
+        tell('removed', { file });
+        picker.focus();
+    }, () => $('#remove').focus());
+});
 
 // A link: #exercise=<name> opens an exercise; with source=<...>, that
 // source, of the exercise, of #program=<name>, or of the student's own
@@ -721,6 +750,7 @@ function showAll() {
 outputView.use(words);
 picker.value = current.id;
 $('#original').hidden = Boolean(current.own);
+$('#remove').hidden = !current.own;
 showAll();
 showKept();
 await openAddress();
