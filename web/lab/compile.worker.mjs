@@ -378,6 +378,7 @@ onmessage = ({ data }) => {
                     return;
                 }
                 described = data.compiler;
+                const began = performance.now();
                 const compiler = await load(data.cache);
                 postMessage({ type: 'ready', release, seconds: compiler.seconds, downloaded: compiler.downloaded, kept: compiler.kept });
                 // A first build runs the compiler's code at its slowest, before
@@ -387,7 +388,7 @@ onmessage = ({ data }) => {
                 const source = '#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n';
                 const { pch, files } = await buildOf(compiler, data.flags, file, source);
                 await clang(compiler, programArgs(compiler, data.flags, pch, file, 'warm-up.wasm'), files);
-                postMessage({ type: 'warm' });
+                postMessage({ type: 'warm', seconds: (performance.now() - began) / 1000 });
                 return;
             }
             await build(data);

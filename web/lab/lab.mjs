@@ -440,10 +440,13 @@ function compilerSaid({ data }) {
         $('#status').dataset.ready = data.seconds.toFixed(2);
         $('#status').dataset.downloaded = data.downloaded;
         $('#status').dataset.kept = data.kept;
-        if (!build) say('ready', () => ({ time: seconds(data.seconds) }));
+        // Ready is said once the compiler's own first build is done: a
+        // build before it runs the compiler's code at its slowest.
+        if (!build) say('warming');
         else say('compiling');
     } else if (data.type === 'warm') {
         $('#status').dataset.warm = 'true';
+        if (!build) say('ready', () => ({ time: seconds(data.seconds) }));
     } else if (data.type === 'failed' && !build) {
         say('couldNotLoad', { error: data.error });
     } else if (build?.id === data.id) {
