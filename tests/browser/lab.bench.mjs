@@ -9,7 +9,8 @@
 //   a student makes them: the median and the slowest, and the browser's
 //   memory at its peak over them;
 // - the second visit: the time from the navigation to the compiler's
-//   ready, beside the page's own load event.
+//   loaded and to the lab's "ready", beside the page's own load event, and
+//   the first build after "ready" against a later one.
 //   node lab.bench.mjs <puppeteer-core> <lab folder> <work folder> [engine...]
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -118,6 +119,12 @@ for (const engine of engines) {
         await waitFor(again, () => document.querySelector('#status').dataset.ready !== undefined);
         const ready = (performance.now() - opened) / 1000;
         const said = await again.evaluate(() => document.querySelector('#status').dataset.downloaded);
+        // The lab says ready once its own first build is done: the student's
+        // first build after it, against the later ones above.
+        await waitFor(again, () => document.querySelector('#status').dataset.warm === 'true');
+        const warm = (performance.now() - opened) / 1000;
+        await labSteps(again).typeProgram(programs.printf);
+        const first = await buildOnce(again);
         report.push(
             `${engine} (${await browser.version()}):`,
             `  first visit, to the compiler ready and warm: ${fixed(firstVisit)}`,
@@ -126,7 +133,8 @@ for (const engine of engines) {
             `  cout / printf: ${(of('cout', 'press') / of('printf', 'press')).toFixed(2)} from the press, ${(of('cout', 'compiler') / of('printf', 'compiler')).toFixed(2)} the compiler's`,
             `  ${heavyRuns} builds with <string> and <vector> in one page: ${fixed(median(heavyTimes))} median, ${fixed(Math.max(...heavyTimes))} the slowest, from the press to the output`,
             `  the browser's memory at its peak over them: ${peak}`,
-            `  second visit: the page loaded in ${fixed(loaded)}, the compiler ready in ${fixed(ready)} (${fixed(ready - loaded)} more; downloaded again: ${said})`,
+            `  second visit: the page loaded in ${fixed(loaded)}, the compiler loaded in ${fixed(ready)} (${fixed(ready - loaded)} more; downloaded again: ${said}), and said ready in ${fixed(warm)}`,
+            `  the first build after it is said ready: printf ${fixed(first.press)} from the press to the output, ${(first.press / of('printf', 'press')).toFixed(2)} times a later one`,
         );
     } finally {
         await browser.close();
