@@ -514,6 +514,36 @@ test('Stop ends a build, whose compiler starts again for the next', { skip: keep
     assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
 });
 
+// The build limit, reached in seconds: in a page whose every second of the
+// build's count passes in a hundredth of one (setInterval, which only the
+// count uses, made a hundred times faster before the lab's script runs).
+test('a build past the build limit is stopped, and says so; the compiler starts again for the next', {
+    skip: keepsStoppedCompiler || (!seesFromStart && 'no script before the page\'s own'),
+}, async () => {
+    const fast = await browser.newPage();
+    try {
+        await fast.setViewport({ width: 1000, height: 800 });
+        await fast.evaluateOnNewDocument(() => {
+            const interval = window.setInterval;
+            window.setInterval = (work, ms, ...rest) => interval(work, ms / 100, ...rest);
+        });
+        const on = labSteps(fast);
+        await on.open(url);
+        await on.ready();
+        await on.typeProgram(slowBuild);
+        const cut = await on.buildAndRun();
+        assert.equal(cut.stdout, null);
+        assert.match(cut.notes.join('\n'), /^The build was stopped after \d+\.\d s: clang took more than 180 s, and nothing was built\./m);
+        assert.equal(await fast.$eval('#build', (b) => b.disabled), false, 'Build can be pressed at once');
+        await on.pick('conversioni');
+        await fast.click('#original');
+        const next = await on.buildAndRun();
+        assert.equal(next.stdout, readFileSync(join(golden, 'conversioni.out'), 'utf8'));
+    } finally {
+        await fast.close();
+    }
+});
+
 test('a loop without end after printf and fflush: the output and standard error stay', stops(async () => {
     await runsAsInATerminal({
         stdout: 'Inizio', stderr: /^errore\n$/,
