@@ -186,13 +186,17 @@ function showInAddress(slot) {
     if (location.hash !== hash) history.replaceState(null, '', `${location.pathname}${location.search}${hash}`);
 }
 
+// A program of the student's own has no original to go back to, and may be
+// removed.
+function showOwnButtons() {
+    $('#original').hidden = Boolean(current.own);
+    $('#remove').hidden = !current.own;
+}
+
 function choose(slot) {
     current = slot;
     picker.value = slot.id;
-    // A program of the student's own has no original to go back to, and
-    // may be removed.
-    $('#original').hidden = Boolean(slot.own);
-    $('#remove').hidden = !slot.own;
+    showOwnButtons();
     keeper.pick(slot);
     setText(editor, keptOf(slot) ?? slot.source);
     showDiagnostics(editor, []);
@@ -752,8 +756,7 @@ function showAll() {
 }
 outputView.use(words);
 picker.value = current.id;
-$('#original').hidden = Boolean(current.own);
-$('#remove').hidden = !current.own;
+showOwnButtons();
 showAll();
 showKept();
 await openAddress();
