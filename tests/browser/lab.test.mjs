@@ -525,7 +525,8 @@ test('a build past the build limit is stopped, and says so; the compiler starts 
         await fast.setViewport({ width: 1000, height: 800 });
         await fast.evaluateOnNewDocument(() => {
             const interval = window.setInterval;
-            window.setInterval = (work, ms, ...rest) => interval(work, ms / 100, ...rest);
+            window.speedUp = 100;
+            window.setInterval = (work, ms, ...rest) => interval(work, ms / window.speedUp, ...rest);
         });
         const on = labSteps(fast);
         await on.open(url);
@@ -535,6 +536,10 @@ test('a build past the build limit is stopped, and says so; the compiler starts 
         assert.equal(cut.stdout, null);
         assert.match(cut.notes.join('\n'), /^The build was stopped after \d+\.\d s: clang took more than 180 s, and nothing was built\./m);
         assert.equal(await fast.$eval('#build', (b) => b.disabled), false, 'Build can be pressed at once');
+        // The next build counts at the clock's own pace: the compiler's
+        // first build after its start, on a loaded machine, takes more than
+        // 1.8 s.
+        await fast.evaluate(() => { window.speedUp = 1; });
         await on.pick('conversioni');
         await fast.click('#original');
         const next = await on.buildAndRun();
