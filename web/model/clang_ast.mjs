@@ -1,11 +1,11 @@
 // Writes what clang's own view of a program holds of the program's file, its
-// declarations in the AST as JSON, and the width of long on the target the
-// AST was made for, for the page and the checks to read the conversions and
-// the prints from:
+// declarations in the AST as JSON, the width of long on the target the AST
+// was made for, and where its comments are, for the page and the checks to
+// read the conversions and the prints from:
 //   node clang_ast.mjs <out.json> <clang++> [<flag>...] <source.cpp>
 // The flags are the build's (standard, target, sysroot), so that the AST is
 // the one the module the page runs was compiled from.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 // In program.mjs, which a browser loads too: the lab reads its own AST.
@@ -32,7 +32,18 @@ export function dumpProgram(compiler, args) {
     return { declarations: dumpDeclarations(compiler, args), longBits: longBitsOf(compiler, args.slice(0, -1)) };
 }
 
+// Where each comment of the source file starts, as clang's raw tokens place
+// them: [{ line, column }]. The page shows a program with its comments in the
+// page's language (comments.mjs), at these places.
+export function commentPlaces(compiler, args) {
+    const { stderr, status, error } = spawnSync(compiler, ['-fsyntax-only', '-Xclang', '-dump-raw-tokens', ...args], { encoding: 'utf8', maxBuffer: 1 << 30 });
+    if (error) throw error;
+    if (status !== 0) throw new Error(`${compiler} could not list the comments of ${args.at(-1)}:\n${stderr}`);
+    return [...stderr.matchAll(/^comment '[\s\S]*?'\t[^\n]*Loc=<[^\n]*:(\d+):(\d+)>$/gm)]
+        .map(([, line, column]) => ({ line: Number(line), column: Number(column) }));
+}
+
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
     const [out, compiler, ...args] = process.argv.slice(2);
-    writeFileSync(out, JSON.stringify(dumpProgram(compiler, args)));
+    writeFileSync(out, JSON.stringify({ ...dumpProgram(compiler, args), comments: commentPlaces(compiler, args) }));
 }

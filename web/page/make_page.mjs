@@ -4,7 +4,8 @@
 // description (lesson.json, from cmake/lesson.cmake), cmark-gfm, the template,
 // styles and scripts, the how-to-run text, the licenses (LICENSE and
 // licenses.json), and for each program and experiment its source, clang's
-// AST of it, its expected output and its WebAssembly module.
+// AST of it, its expected output and its WebAssembly module; and, for a page
+// whose programs show their comments in its language, their translations.
 // The page is the lesson through cmark-gfm, so that it never drifts from the
 // text a teacher edits. The description says where each block stands: each
 // program's output block becomes its source, read from the very file that is
@@ -16,6 +17,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { translateComments } from '../model/comments.mjs';
 import { readProgram } from '../model/program.mjs';
 import { escape, expectedView, programView, sourceLine } from '../model/program_view.mjs';
 
@@ -46,6 +48,22 @@ const built = new Map(manifest.programs.map((p) => [p.name, p]));
 const parsed = (p) => {
     const { declarations, longBits } = JSON.parse(read(p.ast));
     return readProgram(declarations, read(p.source), { longBits });
+};
+// A program as the page shows it: with its comments in the page's language,
+// where the lesson has them; its code, and so every mark, stays in place.
+const commentTable = manifest.comments ? JSON.parse(read(manifest.comments)) : null;
+const shown = (p) => {
+    const program = parsed(p);
+    if (!commentTable) return program;
+    const { comments } = JSON.parse(read(p.ast));
+    try {
+        const text = translateComments(read(p.source), comments, {
+            file: relative(manifest.root, p.source), table: commentTable, tableFile: relative(manifest.root, manifest.comments), language: manifest.language,
+        });
+        return { ...program, lines: text.replace(/\n$/, '').split('\n') };
+    } catch (error) {
+        return fail(error.message);
+    }
 };
 
 // --unsafe keeps the lesson's own HTML (anchors of the words, the values'
@@ -129,7 +147,7 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
     if (kind === 'how-to-run') return markdown(read(manifest.how_to_run));
     const p = built.get(name);
     if (kind === 'program') {
-        return `${programView(name, `programs/${name}.cpp`, parsed(p), read(p.expected), why(name), words, sourceLink(name))}\n`;
+        return `${programView(name, `programs/${name}.cpp`, shown(p), read(p.expected), why(name), words, sourceLink(name))}\n`;
     }
     if (kind === 'exercise') {
         return manifest.lab
