@@ -93,6 +93,10 @@ test('in Italian, for a browser that prefers it: its words, the notes, a hint un
         }));
         assert.deepEqual(await shown(), { lang: 'it', build: it.lab.build, heading: it.lab.heading, switches: [['en', en.lab.thisLab]] });
         await fresh({ page, steps: s }, 'conversioni');
+        // The program with its comments in Italian, its code the same.
+        const italian = lab.programs.find((p) => p.name === 'conversioni').sources.it;
+        assert.equal(lines(await s.editorText()), lines(italian));
+        assert.notEqual(italian, source('conversioni'));
         const built = await s.buildAndRun();
         assert.match(Object.values(built.marks).join('\n'), /convertito da/, 'the notes in Italian');
         await s.clickAfter('std::int32_t y = x;', ';', 'Backspace');
@@ -111,6 +115,16 @@ test('in Italian, for a browser that prefers it: its words, the notes, a hint un
         await page.click('#languages button');
         assert.deepEqual(await shown(), { lang: 'en', build: en.lab.build, heading: en.lab.heading, switches: [['it', it.lab.thisLab]] });
         assert.equal(await page.$$eval('#messages .hint', (h) => h.length), 0, 'no hint in English');
+        // The edit stays as the student wrote it; the program unchanged
+        // follows the language.
+        const edited = await s.editorText();
+        assert.ok(edited.startsWith(italian.split('\n')[0]) && edited !== italian, 'the edit, in Italian, kept');
+        await page.click('#original');
+        assert.equal(lines(await s.editorText()), lines(source('conversioni')));
+        await page.click('#languages button');
+        assert.equal(lines(await s.editorText()), lines(italian));
+        await page.click('#languages button');
+        assert.equal(lines(await s.editorText()), lines(source('conversioni')));
         await s.open(url);
         assert.equal((await shown()).lang, 'en');
     } finally {

@@ -13,6 +13,10 @@ const stored = (name) => `aritmetica-lab:${name}`;
 // the lab speak alike.
 const languageKey = 'aritmetica:language';
 
+// Whether `text` is the lesson's program of `slot`, in any language of its
+// comments.
+export const isOriginal = (slot, text) => text === slot.source || Object.values(slot.sources ?? {}).includes(text);
+
 export function keeping() {
     const usable = store.usable();
     // Each edit the browser refused, held here while the page is open, so
@@ -29,7 +33,7 @@ export function keeping() {
         keep(slot, source) {
             const key = stored(slot.id);
             // The original needs no keeping.
-            const done = source === slot.source ? (store.remove(key), true) : store.get(key) === source || store.set(key, source);
+            const done = isOriginal(slot, source) ? (store.remove(key), true) : store.get(key) === source || store.set(key, source);
             if (done) refused.delete(slot.id);
             else refused.set(slot.id, source);
         },

@@ -15,7 +15,7 @@ import { otherChanges, unmet } from './exercise.mjs';
 import { joined } from './bytes.mjs';
 import { crashOf } from './crash.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
-import { keeping } from './keeping.mjs';
+import { isOriginal, keeping } from './keeping.mjs';
 import { idOf, keepNames, ownLimit, ownNames, placeOf, validName } from './own.mjs';
 import { sourceTextOf } from './source_text.mjs';
 import { release, watchRelease } from './release.mjs';
@@ -89,8 +89,12 @@ $('.not-served')?.remove();
 const slots = new Map();
 for (const p of lab.programs) slots.set(p.name, { ...p, id: p.name });
 for (const x of lab.exercises) {
-    slots.set(x.name, { ...x, id: x.name, exercise: x, source: lab.programs.find((p) => p.name === x.program).source });
+    const { source, sources } = lab.programs.find((p) => p.name === x.program);
+    slots.set(x.name, { ...x, id: x.name, exercise: x, source, sources });
 }
+// A place's program as the lesson gives it, with its comments in the
+// student's language where the lesson has them (`sources`), else as written.
+const originalOf = (slot) => slot.sources?.[words.code] ?? slot.source;
 // The place whose name is `name`, in any case: Windows saves Quoziente.cpp
 // and quoziente.cpp as one file.
 const named = (name) => [...slots.values()].find((slot) => slot.name.toLowerCase() === name.toLowerCase());
@@ -125,7 +129,7 @@ function showKept() {
     else if (state) put(line, w()[state], { download: download() });
 }
 
-const editor = createEditor($('#editor'), keptOf(current) ?? current.source, (source) => {
+const editor = createEditor($('#editor'), keptOf(current) ?? originalOf(current), (source) => {
     keeper.keep(current, source);
     // The list again, where the browser refused it before.
     if (current.own) keepOwnNames();
@@ -198,7 +202,7 @@ function choose(slot) {
     picker.value = slot.id;
     showOwnButtons();
     keeper.pick(slot);
-    setText(editor, keptOf(slot) ?? slot.source);
+    setText(editor, keptOf(slot) ?? originalOf(slot));
     showDiagnostics(editor, []);
     Object.assign(view, { messages: null, result: null, marks: null, verdict: null });
     $('#ask').hidden = true;
@@ -212,8 +216,8 @@ picker.addEventListener('change', () => {
     choose(slots.get(picker.value));
 });
 $('#original').addEventListener('click', () => {
-    setText(editor, current.source);
-    keeper.keep(current, current.source);
+    setText(editor, originalOf(current));
+    keeper.keep(current, originalOf(current));
     showKept();
 });
 
@@ -701,7 +705,10 @@ function judge(x, result, printed, source) {
     if (result.stopped || result.error) reasons.push({ kind: 'notRun' });
     else if (result.status !== 0) reasons.push({ kind: 'ended', status: result.status });
     reasons.push(...unmet(x.conditions, printed));
-    const other = x.only ? otherChanges(x.source ?? slots.get(x.name).source, source, x.only) : null;
+    // Against the original in each language: comments are no change.
+    const { source: original, sources } = x.source ? x : slots.get(x.name);
+    const others = [original, ...Object.values(sources ?? {})].map((o) => (x.only ? otherChanges(o, source, x.only) : null));
+    const other = others.includes(null) ? null : others[0];
     if (other) reasons.push(other);
     return { solved: reasons.length === 0, reasons };
 }
@@ -719,7 +726,10 @@ function showAll() {
         const b = Object.assign(element('button', 'language', l.lab.thisLab), { type: 'button', lang: l.code });
         b.addEventListener('click', () => {
             keeper.chooseLanguage(l.code);
+            // The lesson's program, unchanged, speaks the new language too.
+            const unchanged = isOriginal(current, textOf(editor));
             words = l;
+            if (unchanged && textOf(editor) !== originalOf(current)) setText(editor, originalOf(current));
             outputView.use(words);
             showAll();
             // The switch is made anew: the focus stays on it.
@@ -951,7 +961,7 @@ $('#build').addEventListener('click', () => {
         source,
         name: current.program,
         file: `${current.program}.cpp`,
-        exercise: current.exercise ? { ...current.exercise, source: current.source } : null,
+        exercise: current.exercise ? { ...current.exercise, source: current.source, sources: current.sources } : null,
     };
     $('#build').disabled = true;
     $('#stop').hidden = false;

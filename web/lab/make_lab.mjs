@@ -6,13 +6,17 @@
 //   node make_lab.mjs <manifest.json>
 // The manifest (written by web/lab/CMakeLists.txt) names the lab folder, the
 // npm packages' folder, the flags, the lesson's description, cmark-gfm, the
-// page's address and each program and experiment with its source.
+// page's address, each program and experiment with its source, and the
+// tables of the programs' comments in other languages, with the clang++
+// that places them.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { commentPlaces } from '../model/clang_ast.mjs';
+import { translateComments } from '../model/comments.mjs';
 
 const [manifestPath] = process.argv.slice(2);
 const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
@@ -70,12 +74,30 @@ for (const [from, to] of [
 // Each program, then its experiments, each named by the line it changes.
 const clang = JSON.parse(read(join(out, 'clang.json')));
 const lesson = JSON.parse(read(manifest.description));
+// Where the lesson has a program's comments in another language, the
+// program in that language too (comments.mjs): the editor shows the
+// student's language.
+const commentTables = Object.entries(manifest.comments ?? {}).map(([code, path]) => [code, path, JSON.parse(read(path))]);
+const sourcesOf = (p, program, all) => {
+    if (commentTables.length === 0) return undefined;
+    const source = read(p.source);
+    const places = commentPlaces(manifest.clang, ['-std=c++17', p.source]);
+    try {
+        return Object.fromEntries(commentTables.map(([code, path, table]) => [code, translateComments(source, places, {
+            file: `programs/${program}.cpp`, table, tableFile: relative(manifest.root, path), language: code, all,
+        })]));
+    } catch (error) {
+        console.error(`make_lab: ${error.message}`);
+        process.exit(1);
+    }
+};
 const programs = manifest.programs.map((p) => {
     const experiment = lesson.experiments.find((e) => e.name === p.name);
     const program = experiment?.program ?? p.name;
+    const sources = sourcesOf(p, program, !experiment);
     return experiment
-        ? { name: p.name, program, kind: 'experiment', n: Number(p.name.match(/try(\d+)$/)[1]), change: experiment.change, source: read(p.source) }
-        : { name: p.name, program, kind: 'program', source: read(p.source) };
+        ? { name: p.name, program, kind: 'experiment', n: Number(p.name.match(/try(\d+)$/)[1]), change: experiment.change, source: read(p.source), sources }
+        : { name: p.name, program, kind: 'program', source: read(p.source), sources };
 });
 
 // The lesson's page in each language, as web/page/CMakeLists.txt names

@@ -45,11 +45,13 @@ export function commentsIn(source, places) {
 const quote = (lines) => JSON.stringify(lines.length === 1 ? lines[0] : lines);
 
 // The source with each comment in the table's language. `file` names the
-// program in the table and in the messages; `table` is the whole table, and
-// `tableFile` its path. Every comment must have its translation, and every
+// program in the table and in the messages (an experiment is named for the
+// program it changes); `table` is the whole table, and `tableFile` its path. Every comment must have its translation, and every
 // translation its comment: what is missing or left over is said, each with
 // where to change it, and thrown as one error.
-export function translateComments(source, places, { file, table, tableFile, language }) {
+// An experiment, whose changed line lost its comment, leaves its
+// translation unused (`all: false`).
+export function translateComments(source, places, { file, table, tableFile, language, all = true }) {
     const name = file.split('/').at(-1);
     const entries = table[name];
     const problems = [];
@@ -82,7 +84,7 @@ export function translateComments(source, places, { file, table, tableFile, lang
         replacements.push({ comment, translated });
     }
     entries.forEach((e, k) => {
-        if (!used.has(k)) problems.push(`${tableFile}: ${name} has no comment ${quote(e?.en ?? [])} any more: change it to the one it became, or remove it`);
+        if (all && !used.has(k)) problems.push(`${tableFile}: ${name} has no comment ${quote(e?.en ?? [])} any more: change it to the one it became, or remove it`);
     });
     if (problems.length) throw new Error(problems.join('\n'));
     // From the last to the first, so that each place still holds.
