@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
 import { launch, missing, openFromDisk } from './browsers.mjs';
 import { skipAll, unlessPresent } from '../skip.mjs';
-import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
+import { checkAccessible, checkPrinted, checkWorksheet, press } from './page_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, pagePath, golden, work, fixtures] = process.argv
@@ -345,4 +345,5 @@ test('printed as a worksheet: blanks to fill, and the answers apart at the end',
     assert.ok(sheet.exercises > 0, 'the exercises show');
     assert.equal(sheet.answersOnAPage, 'page');
     for (const line of values) assert.ok(sheet.answers.includes(line), `the answers lack "${line}"`);
+    await checkWorksheet(tab, words);
 });

@@ -107,3 +107,44 @@ export async function checkPrinted(browser, options) {
     }
 }
 
+
+// The worksheet as a class gets it, in Chromium's print to A4: a head for
+// the name, class and date; each experiment and exercise numbered, and the
+// answers under the same numbers; ruled room to write, drawn by borders
+// (backgrounds print only where the reader asks); a note that repeats an
+// earlier one printed short; and at most 8 pages in all.
+export async function checkWorksheet(tab, words) {
+    await tab.evaluate(() => document.body.classList.add('worksheet'));
+    await tab.emulateMediaType('print');
+    const sheet = await tab.evaluate(() => {
+        const shown = (e) => e.getClientRects().length > 0;
+        const visible = (selector, within = document) => [...within.querySelectorAll(selector)].filter(shown);
+        const text = (e) => e.textContent.replace(/\s+/g, ' ').trim();
+        // A note without its first words, the expression it is about.
+        const shape = (li) => text(li).replace(/^\S+( \S+)?, /, '');
+        return {
+            head: visible('.sheet-head > span').map((s) => [text(s), visible('.blank', s).length]),
+            numbers: visible('.experiment > .number, .exercise > .number').map(text),
+            answers: visible('.answers h3').map(text),
+            writing: visible('.exercise').map((x) => visible('.writing span', x)
+                .map((line) => getComputedStyle(line).borderBottomStyle).join(' ')),
+            repeated: [...document.querySelectorAll('.program')].flatMap((program) => {
+                const notes = visible('.marks li', program).map(shape).filter((s) => s.length > 60);
+                return notes.filter((s, k) => notes.indexOf(s) !== k);
+            }),
+            short: visible('.marks li.again').length,
+        };
+    });
+    const { name, class: group, date } = words.page.sheet;
+    assert.deepEqual(sheet.head, [[name, 1], [group, 1], [date, 1]]);
+    assert.ok(sheet.numbers.length > 0);
+    // The answers: each program, then each experiment and exercise, by its number.
+    const numbered = sheet.answers.filter((a) => !/^\S+$/.test(a));
+    assert.deepEqual(numbered.map((a) => a.replace(/: .*$/, '')), sheet.numbers);
+    assert.ok(sheet.writing.every((lines) => lines === 'solid solid solid'), sheet.writing.join(' | '));
+    assert.deepEqual(sheet.repeated, [], 'a note printed twice');
+    assert.ok(sheet.short > 0, 'no note printed short');
+    const pdf = await tab.pdf({ format: 'A4' });
+    const pages = Buffer.from(pdf).toString('latin1').match(/\/Type\s*\/Page[^s]/g).length;
+    assert.ok(pages <= 8, `${pages} A4 pages`);
+}

@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { launch, missing, openFromDisk } from './browsers.mjs';
 import { skipAll, unlessPresent } from '../skip.mjs';
-import { checkAccessible, checkPrinted, press } from './page_steps.mjs';
+import { checkAccessible, checkPrinted, checkWorksheet, press } from './page_steps.mjs';
 
 const engine = process.argv[2];
 const [puppeteerDir, mainPage, page] = process.argv.slice(3, 6).map((p) => resolve(p));
@@ -156,4 +156,11 @@ test('no accessibility violation, light at 1000 px and dark at 360 px', { skip: 
 
 test('printed: no button, no cut block, whole pictures, black on white', { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
     await checkPrinted(browser, pressedOptions);
+});
+
+test(`printed as a worksheet in ${code}: a head to fill, numbered, room to write, at most 8 pages`, { skip: engine !== 'chromium' && 'print media is emulated in Chromium only' }, async () => {
+    const tab = await browser.newPage();
+    await tab.goto(pathToFileURL(page).href);
+    await checkWorksheet(tab, words);
+    await tab.close();
 });

@@ -17,6 +17,7 @@ import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { commentPlaces } from '../model/clang_ast.mjs';
 import { translateComments } from '../model/comments.mjs';
+import { exerciseNumber, experimentNumber } from '../model/numbering.mjs';
 
 const [manifestPath] = process.argv.slice(2);
 const manifest = JSON.parse(readFileSync(manifestPath, 'utf8'));
@@ -96,7 +97,7 @@ const programs = manifest.programs.map((p) => {
     const program = experiment?.program ?? p.name;
     const sources = sourcesOf(p, program, !experiment);
     return experiment
-        ? { name: p.name, program, kind: 'experiment', n: Number(p.name.match(/try(\d+)$/)[1]), change: experiment.change, source: read(p.source), sources }
+        ? { name: p.name, program, kind: 'experiment', n: experimentNumber(p.name), change: experiment.change, source: read(p.source), sources }
         : { name: p.name, program, kind: 'program', source: read(p.source), sources };
 });
 
@@ -121,7 +122,7 @@ const linked = (html, code) =>
         return page && href.startsWith('#') ? `<a href="${page[code]}${href}">${inner}</a>` : inner;
     });
 const exercises = lesson.exercises.map((x) => {
-    const n = lesson.exercises.filter((y) => y.program === x.program).indexOf(x) + 1;
+    const n = exerciseNumber(lesson.exercises, x);
     const text = {};
     for (const [code, l] of Object.entries(lessons)) {
         const y = l.exercises.find((e) => e.name === x.name);

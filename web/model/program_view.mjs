@@ -75,8 +75,11 @@ function declarationLines(program, names, seen = new Set()) {
 }
 
 // One source line with its conversions underlined, and the marks under it:
-// the conversions' notes, then the traps'.
-export function sourceLine(program, n, id, number, words) {
+// the conversions' notes, then the traps'. Where `seen` is given (a Map, for
+// a whole source), a note that says what one on an earlier line said, of
+// another expression, has a short form beside it, which the worksheet
+// prints in its place.
+export function sourceLine(program, n, id, number, words, seen = null) {
     const text = program.lines[n - 1];
     const here = program.conversions.filter((c) => c.line === n).sort((a, b) => a.column - b.column);
     const traps = program.traps.filter((t) => t.line === n).sort((a, b) => a.column - b.column);
@@ -89,9 +92,21 @@ export function sourceLine(program, n, id, number, words) {
         at = c.column + c.text.length;
     }
     html += escape(text.slice(at));
-    const notes = [...here.map((c) => noteOf(c, words.code)), ...traps.map((t) => trapNoteOf(t, words.code))];
+    const conversionNotes = here.map((c) => {
+        const note = noteOf(c, words.code);
+        if (!seen) return `<li>${note}</li>`;
+        const shape = noteOf({ ...c, text: '' }, words.code);
+        const first = seen.get(shape);
+        if (first === undefined) {
+            seen.set(shape, n);
+            return `<li>${note}</li>`;
+        }
+        const again = fill(escape(words.view.sameNote), { text: `<code>${escape(c.text)}</code>`, line: first });
+        return `<li class="repeated">${note}</li><li class="again">${again}</li>`;
+    });
+    const notes = [...conversionNotes, ...traps.map((t) => `<li>${trapNoteOf(t, words.code)}</li>`)];
     const marks = notes.length
-        ? `<ul class="marks" aria-label="${escape(fill(words.view.notesOn, { line: n }))}">${notes.map((note) => `<li>${note}</li>`).join('')}</ul>`
+        ? `<ul class="marks" aria-label="${escape(fill(words.view.notesOn, { line: n }))}">${notes.join('')}</ul>`
         : '';
     return `<div class="line"${id ? ` id="${id}"` : ''}>${number}<code>${html}</code></div>${marks}`;
 }
@@ -139,9 +154,11 @@ const outId = (name, k) => `${name}-out${k + 1}`;
 // The whole source, numbered, each line with its marks; a line that printed
 // links to what it printed.
 // The file's name links to <href>, the file itself unless told.
-export function sourceView(name, file, program, output, words, href = file) {
+// `sameNotes` gives each repeated note its short form, for a worksheet.
+export function sourceView(name, file, program, output, words, href = file, { sameNotes = false } = {}) {
     const say = (key, values = {}) => escape(fill(words.view[key], values));
     const { tiesOfLine } = tiesOf(program, output);
+    const seen = sameNotes ? new Map() : null;
     const source = program.lines
         .map((_, i) => {
             const n = i + 1;
@@ -150,7 +167,7 @@ export function sourceView(name, file, program, output, words, href = file) {
                 ? `<a class="ln" href="#${outId(name, ties[0])}" data-ties="${ties.map((k) => outId(name, k)).join(' ')}" ` +
                   `aria-label="${say('printedIn', { line: n, lines: ties.map((k) => k + 1).join(', ') })}">${n}</a>`
                 : `<span class="ln" aria-hidden="true">${n}</span>`;
-            return sourceLine(program, n, sourceId(name, n), number, words);
+            return sourceLine(program, n, sourceId(name, n), number, words, seen);
         })
         .join('\n');
     return `<section class="source" aria-label="${say('source', { file })}">
@@ -188,7 +205,7 @@ export function programView(name, file, program, output, explanation, words, hre
     const say = (key, values = {}) => escape(fill(words.view[key], values));
     const noLineEnd = output !== '' && !output.endsWith('\n') ? `<span class="no-line-end">${say('noLineEnd')}</span>` : '';
     return `<div class="program" id="${name}">
-${sourceView(name, file, program, output, words, href)}
+${sourceView(name, file, program, output, words, href, { sameNotes: true })}
 <section class="output" aria-label="${say('prints', { program: name })}">
 <p class="label">${say('itPrints')}</p>
 <pre class="expected"><code>${printedLines(name, program, output, explanation, words)}</code>${noLineEnd}</pre>

@@ -18,6 +18,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { translateComments } from '../model/comments.mjs';
+import { exerciseNumber, experimentNumber } from '../model/numbering.mjs';
 import { readProgram } from '../model/program.mjs';
 import { escape, expectedView, programView, sourceLine } from '../model/program_view.mjs';
 
@@ -88,13 +89,19 @@ for (const e of lesson.experiments) {
     place(e.line, e.changeBlock.to, 'change', e.name);
     place(e.block.from, e.block.to, 'printed', e.name);
 }
+// Room to write, ruled by borders, which print where backgrounds may not:
+// shown only on the worksheet.
+const writing = `<div class="writing" aria-hidden="true">${'<span></span>'.repeat(3)}</div>\n`;
 // Each exercise, in an element of its own, with a way to the lab after it,
 // where it is tried; its hint and answer are the lesson's <details>, shown on
 // request. Its check is for the build and the lab.
+// Each is numbered within its program, as the lab and the answers number it.
+const exerciseLabel = (x) => fillIn(words.lab.exercise, { file: `${x.program}.cpp`, n: exerciseNumber(lesson.exercises, x) });
+const experimentLabel = (e) => fillIn(words.page.tryNumber, { file: `${e.program}.cpp`, n: experimentNumber(e.name) });
 for (const x of lesson.exercises ?? []) {
-    lines[x.line - 1] = `<div class="exercise" id="${x.name}">\n`;
+    lines[x.line - 1] = `<div class="exercise" id="${x.name}">\n<p class="number">${escape(exerciseLabel(x))}</p>\n`;
     lines[x.checkLine - 1] = null;
-    lines[x.end - 1] = `${lines[x.end - 1]}\n\n<!--@exercise ${x.name}@-->\n</div>\n`;
+    lines[x.end - 1] = `${lines[x.end - 1]}\n\n<!--@exercise ${x.name}@-->\n${writing}</div>\n`;
 }
 // A bullet that explains a printed line gets an id, for a guess to link to.
 const explanations = new Map();
@@ -162,7 +169,7 @@ html = html.replace(/<!--@(\S+) ?(\S*)@-->\n?/g, (all, kind, name) => {
         const n = p.changedLine;
         const line = sourceLine(parsed(p), n, `${name}-L${n}`, `<span class="ln">${n}</span>`, words);
         const file = `programs/${e.program}.cpp`;
-        return `<div class="experiment" id="${name}">\n` +
+        return `<div class="experiment" id="${name}">\n<p class="number">${escape(experimentLabel(e))}</p>\n` +
             `<div class="changed-line" role="group" aria-label="${escape(fillIn(words.page.changed, { file }))}">` +
             `<p class="label">${fillIn(escape(words.page.becomes), { file: `<a href="${sourceLink(e.program)}">${file}</a>`, line: n })}</p>` +
             `<div class="code">${line}</div></div>\n`;
@@ -193,8 +200,8 @@ const answer = (heading, text, language) =>
     `<h3>${heading}</h3>\n<pre><code${language ? ` class="language-${language}"` : ''}>${escape(text)}</code></pre>\n`;
 let answers = `<section class="answers" aria-hidden="true">\n<h2>${escape(words.page.answers)}</h2>\n`;
 for (const p of lesson.programs) answers += answer(`<code>${p.name}</code>`, read(built.get(p.name).expected));
-for (const e of lesson.experiments) answers += answer(`<code>${e.name}</code>: <code>${escape(e.change)}</code>`, e.output);
-for (const x of lesson.exercises ?? []) answers += answer(`<code>${x.name}</code>`, x.change, 'cpp');
+for (const e of lesson.experiments) answers += answer(`${escape(experimentLabel(e))}: <code>${escape(e.change)}</code>`, e.output);
+for (const x of lesson.exercises ?? []) answers += answer(escape(exerciseLabel(x)), x.change, 'cpp');
 answers += '</section>\n';
 html += answers;
 
@@ -284,7 +291,11 @@ const choice = `<script>
 })();
 </script>`;
 
-const worksheet = `<p class="worksheet-button"><button type="button" id="worksheet">${escape(words.page.worksheet)}</button></p>`;
+// The worksheet's head, for a student's name, class and date: printed only.
+const sheet = words.page.sheet;
+const sheetHead = `<p class="sheet-head" aria-hidden="true">${['name', 'class', 'date']
+    .map((key) => `<span>${escape(sheet[key])} <span class="blank"></span></span>`).join(' ')}</p>`;
+const worksheet = `<p class="worksheet-button"><button type="button" id="worksheet">${escape(words.page.worksheet)}</button></p>\n${sheetHead}`;
 
 const fill = {
     language: words.code,
