@@ -37,3 +37,20 @@ export function otherChanges(original, edited, variable) {
     if (!declares(after[line - 1], variable)) return { kind: 'declares', line };
     return null;
 }
+
+// The check of a run of the exercise `x`: it ran and ended well, its output
+// meets the conditions, and, where only one variable's line may change, no
+// other line of `source` differs from the program as the lesson gives it, in
+// any of its languages (`originals`: comments are no change).
+// { solved, reasons }, each reason one of unmet()'s or otherChanges()', or
+// { kind: 'notRun' } or { kind: 'ended', status }.
+export function judge(x, result, printed, source, originals) {
+    const reasons = [];
+    if (result.stopped || result.error) reasons.push({ kind: 'notRun' });
+    else if (result.status !== 0) reasons.push({ kind: 'ended', status: result.status });
+    reasons.push(...unmet(x.conditions, printed));
+    const others = x.only ? originals.map((original) => otherChanges(original, source, x.only)) : [null];
+    const other = others.includes(null) ? null : others[0];
+    if (other) reasons.push(other);
+    return { solved: reasons.length === 0, reasons };
+}

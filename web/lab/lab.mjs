@@ -11,9 +11,10 @@
 import { readProgram } from '../model/program.mjs';
 import { escape, printedLines, sourceView } from '../model/program_view.mjs';
 import { createEditor, goTo, setLabel, setText, showDiagnostics, textOf } from './editor.mjs';
-import { otherChanges, unmet } from './exercise.mjs';
-import { joined } from './bytes.mjs';
+import { judge } from './exercise.mjs';
 import { crashOf } from './crash.mjs';
+import { messageLines } from './messages.mjs';
+import { argumentsOf, runProgram, summaryOf } from './runner.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
 import { isOriginal, keeping } from './keeping.mjs';
 import { idOf, keepNames, ownLimit, ownNames, placeOf, validName } from './own.mjs';
@@ -95,6 +96,11 @@ for (const x of lab.exercises) {
 // A place's program as the lesson gives it, with its comments in the
 // student's language where the lesson has them (`sources`), else as written.
 const originalOf = (slot) => slot.sources?.[words.code] ?? slot.source;
+// The program as the lesson gives it, in each language of its comments.
+const originalsOf = (x) => {
+    const { source, sources } = x.source ? x : slots.get(x.name);
+    return [source, ...Object.values(sources ?? {})];
+};
 // The place whose name is `name`, in any case: Windows saves Quoziente.cpp
 // and quoziente.cpp as one file.
 const named = (name) => [...slots.values()].find((slot) => slot.name.toLowerCase() === name.toLowerCase());
@@ -505,8 +511,6 @@ $('#stop').addEventListener('click', () => {
     else if (build && !build.reported) stopBuild('buildStopped');
 });
 
-const place = (file) => new RegExp(`^(${file.replace(/[.]/g, '\\.')}):(\\d+):(\\d+): (fatal error|error|warning|note): (.*)$`);
-
 // A link to a message's place in the editor.
 function placeLink(file, d, label = `${file}:${d.line}`) {
     const link = element('a', 'at', label);
@@ -520,28 +524,6 @@ function placeLink(file, d, label = `${file}:${d.line}`) {
     return link;
 }
 
-// The linker's word for a name declared and never defined (a function whose
-// body is missing or misspelled), which it gives without a line; the line
-// is the first that uses the name inside a function's braces, as a call
-// does and a declaration does not, else the first that names it at all.
-const undefinedSymbol = /^wasm-ld: error: .*undefined symbol: (.+)$/;
-function usedOn(source, symbol) {
-    const name = symbol.replace(/\(.*$/, '').split('::').at(-1);
-    if (!/^\w+$/.test(name)) return undefined;
-    const use = new RegExp(`\\b${name}\\b`);
-    const lines = source.split('\n');
-    let depth = 0;
-    let first;
-    for (const [i, line] of lines.entries()) {
-        if (use.test(line)) {
-            if (depth > 0) return i + 1;
-            first ??= i + 1;
-        }
-        depth += (line.match(/\{/g) ?? []).length - (line.match(/\}/g) ?? []).length;
-    }
-    return first;
-}
-
 // clang's messages as it words them, each place a link to its line, and
 // under each, where the student's language has one, a hint in it.
 function showMessages() {
@@ -553,29 +535,22 @@ function showMessages() {
     const diagnostics = [];
     const pre = element('pre', 'messages');
     pre.lang = 'en';
-    for (const line of said.replace(/\n$/, '').split('\n')) {
-        const m = line.match(place(file));
-        const symbol = line.match(undefinedSymbol)?.[1];
-        const used = symbol && usedOn(view.messages.source ?? '', symbol);
-        if (used) {
+    for (const m of messageLines(said, file, view.messages.source ?? '')) {
+        if (m.kind === 'undefined') {
             // The linker names no line: the one that uses the name is given.
-            const d = { line: used, column: 1, message: line, severity: 'error' };
+            const d = { line: m.line, column: 1, message: m.text, severity: 'error' };
             diagnostics.push(d);
-            pre.append(element('span', 'diagnostic error', placeLink(file, d), `: ${line}`), '\n');
-            pre.append(Object.assign(element('span', 'hint', text('undefinedSymbol', { name: symbol, line: used })), { lang: words.code }));
-            continue;
+            pre.append(element('span', 'diagnostic error', placeLink(file, d), `: ${m.text}`), '\n');
+            pre.append(Object.assign(element('span', 'hint', text('undefinedSymbol', { name: m.symbol, line: m.line })), { lang: words.code }));
+        } else if (m.kind === 'text') {
+            pre.append(`${m.text}\n`);
+        } else {
+            const d = { line: m.line, column: m.column, message: `${m.said}: ${m.message}`, severity: m.severity };
+            diagnostics.push(d);
+            pre.append(element('span', `diagnostic ${d.severity}`, placeLink(m.file, d, `${m.file}:${m.line}:${m.column}`), `: ${m.said}: ${m.message}`), '\n');
+            const hint = m.said !== 'note' && hints[words.code]?.find((h) => h.pattern.test(m.message));
+            if (hint) pre.append(Object.assign(element('span', 'hint', hint.hint), { lang: words.code }));
         }
-        if (!m) {
-            pre.append(`${line}\n`);
-            continue;
-        }
-        const [, name, row, column, severity, message] = m;
-        const d = { line: Number(row), column: Number(column), message: `${severity}: ${message}` };
-        d.severity = { note: 'info', warning: 'warning' }[severity] ?? 'error';
-        diagnostics.push(d);
-        pre.append(element('span', `diagnostic ${d.severity}`, placeLink(name, d, `${name}:${row}:${column}`), `: ${severity}: ${message}`), '\n');
-        const hint = severity !== 'note' && hints[words.code]?.find((h) => h.pattern.test(message));
-        if (hint) pre.append(Object.assign(element('span', 'hint', hint.hint), { lang: words.code }));
     }
     const heading = element('p', 'label', diagnostics.some((d) => d.severity !== 'info') ? text('clangSaid') : '');
     const language = w().clangLanguage ? [element('p', 'note', w().clangLanguage)] : [];
@@ -697,20 +672,6 @@ function showTask() {
         return put(element('li'), w().onlyDeclares, { line: r.line, variable: code(x.only) });
     });
     verdict.replaceChildren(strong(text('notYet')), element('ul', '', ...reasons));
-}
-
-// The exercise's check of a run: the output, and the lines that changed.
-function judge(x, result, printed, source) {
-    const reasons = [];
-    if (result.stopped || result.error) reasons.push({ kind: 'notRun' });
-    else if (result.status !== 0) reasons.push({ kind: 'ended', status: result.status });
-    reasons.push(...unmet(x.conditions, printed));
-    // Against the original in each language: comments are no change.
-    const { source: original, sources } = x.source ? x : slots.get(x.name);
-    const others = [original, ...Object.values(sources ?? {})].map((o) => (x.only ? otherChanges(o, source, x.only) : null));
-    const other = others.includes(null) ? null : others[0];
-    if (other) reasons.push(other);
-    return { solved: reasons.length === 0, reasons };
 }
 
 // Every text in the student's language, and what the lab shows, again.
@@ -868,7 +829,7 @@ function built(data) {
             const { printed } = view.result;
             build.printed = printed;
             if (exercise) {
-                view.verdict = judge(exercise, result, printed, build.source);
+                view.verdict = judge(exercise, result, printed, build.source, originalsOf(exercise));
                 showTask();
             }
         } finally {
@@ -877,80 +838,28 @@ function built(data) {
     });
 }
 
-// The status line's word for how a run ended.
-function summaryOf(result) {
-    if (result.stopped) return 'ranStopped';
-    if (result.stoppedByStudent) return 'ranStoppedByStudent';
-    if (result.cut) return 'ranCut';
-    if (result.crashed) return 'ranCrashed';
-    if (result.error) return 'ranNot';
-    if (typeof result.status === 'number' && result.status !== 0) return 'ranStatus';
-    return 'ran';
-}
-
-// The arguments typed, split as a shell splits them: at spaces, but not
-// inside quotes.
-function argumentsOf(typed) {
-    return [...typed.matchAll(/"([^"]*)"|'([^']*)'|(\S+)/g)].map((m) => m[1] ?? m[2] ?? m[3]);
-}
-
-// Each run in a fresh worker, ended if the program runs too long: the time
-// counts from the program's first instruction, which the worker reports
-// once the browser has compiled and instantiated the module. What the
-// program writes comes as it writes it, and goes to shown() now and then,
-// so that a program ended here keeps all it wrote; done() is called once.
+// Each run in a fresh worker (runner.mjs), which Stop ends.
 function run(module, shown, done) {
-    const runner = new Worker('run.worker.js');
-    const written = new Map([[1, []], [2, []]]);
-    const sofar = () => ({ stdout: joined(written.get(1)), stderr: joined(written.get(2)) });
-    let timer;
-    let showing = null;
-    let started;
-    let ended = false;
-    const elapsed = () => (started === undefined ? 0 : (performance.now() - started) / 1000);
     say('startingProgram');
-    const end = (result) => {
-        if (ended) return;
-        ended = true;
-        build.stopRun = null;
-        $('#stop').hidden = true;
-        clearTimeout(timer);
-        clearTimeout(showing);
-        runner.terminate();
-        done(result);
-    };
-    runner.onmessage = ({ data }) => {
-        if (ended) return;
-        if (data.type === 'output') {
-            written.get(data.fd)?.push(data.bytes);
-            // Shown a few times a second at most: a program may write
-            // thousands of times.
-            showing ??= setTimeout(() => {
-                showing = null;
-                if (!ended) shown(sofar());
-            }, 100);
-        } else if (data.type === 'started') {
-            started = performance.now();
-            say('running');
-            timer = setTimeout(() => end({ stopped: true, seconds: elapsed(), ...sofar() }), timeLimit * 1000);
-        } else {
-            // The worker's own account, where it gives one, else what came.
-            const given = Object.fromEntries(Object.entries(data).filter(([, value]) => value !== undefined));
-            end({ seconds: elapsed(), ...sofar(), ...given });
-        }
-    };
-    runner.onerror = (event) => end({ error: event.message || w().workerFailed, seconds: elapsed(), ...sofar() });
-    build.stopRun = () => end({ stoppedByStudent: true, seconds: elapsed(), ...sofar() });
-    runner.postMessage({
+    build.stopRun = runProgram({
         module,
         name: build.name,
-        outputLimit,
         stdin: $('#stdin').value,
         args: argumentsOf($('#arguments').value),
         env: environment,
-    }, [module]);
+        outputLimit,
+        timeLimit,
+        workerFailed: w().workerFailed,
+    }, {
+        started: () => say('running'),
+        shown,
+        done: (result) => {
+            build.stopRun = null;
+            $('#stop').hidden = true;
+            done(result);
+        },
+    });
 }
-
 
 $('#build').addEventListener('click', () => {
     if (build) return;
