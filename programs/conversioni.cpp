@@ -11,7 +11,7 @@ int main()
     std::int32_t y = x; // same type: nothing changes
     std::printf("int y = x; %d\n", y);
 
-    float z = x; // exact: a float holds every integer up to 16777216
+    float z = x; // exact: a float holds every integer from -16777216 to 16777216
     std::printf("float z = x; %f\n", z);
 
     float f = 10.5F;

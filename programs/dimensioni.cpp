@@ -17,7 +17,7 @@ int main()
     double decimale = 10.5;
 
     // sizeof yields a std::size_t but "%d" takes an int: each size is stored in
-    // an int32_t first, by the same implicit conversion as any assignment.
+    // an int32_t first, by the same implicit conversion as any initialization.
     std::int32_t byte_dieci = sizeof dieci;
     std::int32_t byte_centocinquanta = sizeof centocinquanta;
     std::int32_t byte_centocinquantamila = sizeof centocinquantamila;
