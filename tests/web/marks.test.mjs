@@ -291,6 +291,17 @@ const cases = [
         source: 'int main() {\n    char d = 200;\n    short s = d;\n    return s;\n}\n',
         expected: [/^3: d, .*Here -56 stays -56\./],
     },
+    {
+        name: 'a wider floating type keeps every value, a pointer tests for null, and a promotion changes no value on another target either',
+        source: 'int main() {\n    double d = 0.5;\n    long double w = d;\n    int* p = nullptr;\n    bool b = p;\n' +
+            '    char c = -1;\n    int s = c + 1;\n    return w > 0 && b && s;\n}\n',
+        expected: [
+            /^3: d, converted from double to long double: floating-point conversion\. Every value of double fits in long double: it stays as it is\./,
+            /^5: p, converted from int ?\* to bool: boolean conversion\. A null pointer becomes false, any other pointer true\./,
+            /^7: c, converted from char to int: integral promotion, .* The value does not change\.( Here -1 stays -1\.)? Plain char is signed here, .*; it is unsigned on ARM Linux, where the value is 255\.$/,
+        ],
+        unexpected: [/Between two long double values/, /^7: .*where the value becomes 255\.$/],
+    },
 ];
 for (const { name, source, expected, unexpected = [], language } of cases) {
     test(name, () => {

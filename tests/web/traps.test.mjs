@@ -111,7 +111,7 @@ const cases = [
         some: true,
         source: characters,
         expected: [
-            /^7: n, inviato a uno stream con <<: std::int8_t è un tipo carattere \(signed char\), e << non stampa il numero, ma il carattere che ha per codice il suo valore\. Per stampare il numero, convertilo in int: \+n oppure static_cast<int>\(n\)\. Qui n vale 65, quindi stampa A, non 65\.$/,
+            /^7: n, inviato a uno stream con <<: std::int8_t è un tipo carattere \(signed char\), e << non stampa il numero, ma il carattere che ha per codice il suo valore\. Per stampare il numero, convertilo in int: \+n oppure static_cast<int>\(n\)\. Qui n vale 65, quindi viene stampato A, non 65\.$/,
         ],
     },
     {

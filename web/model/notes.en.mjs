@@ -48,9 +48,11 @@ export default {
             ` Plain ${code('char')} is signed here, as on x86 PCs and wasm32 (the lab and this page); ` +
             `it is unsigned on ARM Linux${other ? `, where ${other}` : ''}.`,
         longDouble: () =>
-            ` ${code('long double')} has 113 significant binary digits on wasm32 (the lab and this page) and on ARM Linux, ` +
-            `64 on x86 Linux, and 53, as ${code('double')}, with Microsoft's compiler and on ARM macOS.`,
+            ` ${code('long double')} has 113 significant binary digits on wasm32 (the lab and this page) and on 64-bit ARM Linux, ` +
+            `64 on x86 Linux, and 53, as ${code('double')}, with Microsoft's compiler, on 32-bit ARM Linux and on ARM macOS.`,
         becomes: (value) => `the value becomes ${code(value)}`,
+        // After a promotion, which changes no value: what the value is there.
+        is: (value) => `the value is ${code(value)}`,
         undefined: 'the behaviour is undefined',
     },
     rules: {
@@ -61,6 +63,7 @@ export default {
             `The value stays as it is if ${code(to)} can hold it; if not, the result is implementation-defined ` +
             '(g++ and clang++ keep its low bits).',
         boolean: 'Zero becomes <code>false</code>, anything else <code>true</code>.',
+        pointerBoolean: 'A null pointer becomes <code>false</code>, any other pointer <code>true</code>.',
         toIntegral: (to) =>
             `The fraction is dropped: the value is truncated toward zero. If the truncated value does not fit in ${code(to)}, ` +
             'the behaviour is undefined.',

@@ -16,7 +16,7 @@ export default {
         'integral promotion': 'promozione integrale',
         'floating-point promotion': 'promozione in virgola mobile',
         'integral conversion': 'conversione integrale',
-        'floating-point conversion': 'conversione in virgola mobile',
+        'floating-point conversion': 'conversione tra tipi in virgola mobile',
         'floating-integral conversion': 'conversione tra virgola mobile e intero',
         'boolean conversion': 'conversione booleana',
         'null pointer conversion': 'conversione del puntatore nullo',
@@ -29,7 +29,7 @@ export default {
         arithmetic: (c) =>
             c.context.operator === '?:'
                 ? ', verso il tipo comune dei due risultati di ?:'
-                : `, una delle conversioni aritmetiche consuete, che portano i due operandi di ${code(c.context.operator)} a uno stesso tipo`,
+                : `, nell'ambito delle conversioni aritmetiche consuete, che portano i due operandi di ${code(c.context.operator)} a uno stesso tipo`,
         variadic: (c) =>
             ', una delle promozioni predefinite degli argomenti, a cui è soggetto ogni argomento che segue quelli fissi' +
             (c.context.callee ? ` di ${code(c.context.callee)}` : ''),
@@ -42,18 +42,19 @@ export default {
     // I tipi di un altro target (notes.en.mjs).
     targets: {
         long: (e, other) =>
-            ` Qui ${code(e.name)} ha ${e.bits} bit: 32 su wasm32 (il laboratorio e questa pagina) e su Windows, ` +
+            ` ${code(e.name)} qui ha ${e.bits} bit: 32 su wasm32 (il laboratorio e questa pagina) e su Windows, ` +
             `64 su Linux e macOS a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
         pointer: (e, other) =>
-            ` Qui ${code(e.name)} ha ${e.bits} bit, quanti ne ha un puntatore: 32 su wasm32 (il laboratorio e questa pagina), ` +
+            ` ${code(e.name)} qui ha ${e.bits} bit, quanti ne ha un puntatore: 32 su wasm32 (il laboratorio e questa pagina), ` +
             `64 su un PC a 64 bit${other ? `; con ${e.otherBits} bit, ${other}` : ''}.`,
         char: (e, other) =>
-            ` Qui il ${code('char')} semplice è con segno, come sui PC x86 e su wasm32 (il laboratorio e questa pagina); ` +
+            ` Il ${code('char')} semplice qui è con segno, come sui PC x86 e su wasm32 (il laboratorio e questa pagina); ` +
             `è senza segno su Linux per ARM${other ? `, dove ${other}` : ''}.`,
         longDouble: () =>
-            ` ${code('long double')} ha 113 cifre binarie significative su wasm32 (il laboratorio e questa pagina) e su Linux per ARM, ` +
-            `64 su Linux per x86, e 53, come ${code('double')}, con il compilatore di Microsoft e su macOS per ARM.`,
+            ` ${code('long double')} ha 113 cifre binarie significative su wasm32 (il laboratorio e questa pagina) e su Linux per ARM a 64 bit, ` +
+            `64 su Linux per x86, e 53, come ${code('double')}, con il compilatore di Microsoft, su Linux per ARM a 32 bit e su macOS per ARM.`,
         becomes: (value) => `il valore diventa ${code(value)}`,
+        is: (value) => `il valore è ${code(value)}`,
         undefined: 'il comportamento è indefinito',
     },
     rules: {
@@ -64,6 +65,7 @@ export default {
             `Il valore resta com'è se è rappresentabile in ${code(to)}; altrimenti il risultato è definito dall'implementazione ` +
             '(g++ e clang++ ne conservano i bit meno significativi).',
         boolean: 'Zero diventa <code>false</code>, qualsiasi altro valore <code>true</code>.',
+        pointerBoolean: 'Un puntatore nullo diventa <code>false</code>, ogni altro puntatore <code>true</code>.',
         toIntegral: (to) =>
             `Il valore viene troncato verso lo zero: la parte frazionaria si perde. Se il valore troncato non è rappresentabile in ${code(to)}, ` +
             'il comportamento è indefinito.',
@@ -103,8 +105,8 @@ export default {
             `${t.type === t.canonical ? '' : ` (${code(t.canonical)})`}, e ${code('<<')} non stampa il numero, ` +
             `ma il carattere che ha per codice il suo valore. Per stampare il numero, convertilo in ${code('int')}: ` +
             `${code(plus)} oppure ${code(cast)}.`,
-        printed: (text, value, character) => ` Qui ${code(text)} vale ${code(value)}, quindi stampa ${code(character)}, non ${code(value)}.`,
-        written: (text, value) => ` Qui ${code(text)} vale ${code(value)}: scrive un byte, non le cifre di ${code(value)}.`,
+        printed: (text, value, character) => ` Qui ${code(text)} vale ${code(value)}, quindi viene stampato ${code(character)}, non ${code(value)}.`,
+        written: (text, value) => ` Qui ${code(text)} vale ${code(value)}: viene scritto un byte, non le cifre di ${code(value)}.`,
         size: (t) => `${code(t.text)}: la dimensione di ${code(t.type)} dipende dalla piattaforma.`,
         sizes: {
             long: (t, small, large) =>

@@ -7,6 +7,7 @@
 
 import english from './notes.en.mjs';
 import italian from './notes.it.mjs';
+import { floatingType } from './arithmetic.mjs';
 import { code } from './note_html.mjs';
 
 // A value as the program holds it, not as printf would show it.
@@ -48,7 +49,7 @@ function ruleOf(c, w) {
         case 'floating-point promotion':
             return w.rules.promotion;
         case 'boolean conversion':
-            return w.rules.boolean;
+            return c.castKind === 'PointerToBoolean' ? w.rules.pointerBoolean : w.rules.boolean;
         case 'integral conversion': {
             const to = c.toType;
             if (to && !to.signed) return w.rules.unsigned(to.bits);
@@ -59,7 +60,8 @@ function ruleOf(c, w) {
         case 'floating-integral conversion':
             return c.castKind === 'FloatingToIntegral' ? w.rules.toIntegral(c.to) : w.rules.toFloating(c.to);
         case 'floating-point conversion':
-            return w.rules.narrowerFloating(c.to);
+            // float to double, or to long double: every value is one of the wider type's.
+            return floatingType(c.fromCanonical) < floatingType(c.toCanonical) ? w.rules.widening(c.from, c.to) : w.rules.narrowerFloating(c.to);
         default:
             return '';
     }
@@ -104,7 +106,8 @@ function targetsOf(c, w) {
     return (c.elsewhere ?? [])
         .map((e) => {
             const other = e.after && !(c.after && valueText(e.after) === valueText(c.after) && !e.after.undefinedBehaviour)
-                ? e.after.undefinedBehaviour ? w.targets.undefined : w.targets.becomes(valueText(e.after))
+                ? e.after.undefinedBehaviour ? w.targets.undefined
+                    : c.category.endsWith('promotion') ? w.targets.is(valueText(e.after)) : w.targets.becomes(valueText(e.after))
                 : '';
             // Told where the rule or the value differs there.
             const modulus = e.toType && !e.toType.signed && c.category === 'integral conversion' && e.toType.bits !== c.toType?.bits;

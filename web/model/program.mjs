@@ -166,6 +166,7 @@ export function readProgram(decls, source, { longBits } = {}) {
             text: textOf(at.range),
             from: fromName,
             to: toName,
+            fromCanonical,
             toCanonical,
             castKind,
             category: categoryOf(castKind, fromCanonical, toCanonical, promotions),
