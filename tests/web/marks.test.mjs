@@ -236,7 +236,8 @@ const cases = [
             /^4: .*Here 0x41 \(the value 65\) stays 65\.$/,
             /^5: .*Here 'A' \(the value 65\) stays 65\./,
             /^6: .*Here 0x141 \(the value 321\) becomes 65\.$/,
-            /^7: .*Here 0\.1 becomes 0\.100000001490116119384765625\.$/,
+            // A double holds the binary value nearest to 0.1, not 0.1: said.
+            /^7: .*Here 0\.1 \(the value 0\.1000000000000000055511151231257827021181583404541015625\) becomes 0\.100000001490116119384765625\.$/,
         ],
     },
     {

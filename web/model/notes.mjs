@@ -71,7 +71,25 @@ function ruleOf(c, w) {
 // 10.0), rather than another way of writing it ('A', 0x41, 5L, 1e10F).
 function spells(literal, value) {
     if ('integer' in value) return /^-?(0|[1-9]\d*)$/.test(literal) ? BigInt(literal) === value.integer : literal === valueText(value);
-    return /^-?(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/i.test(literal) && Number(literal) === value.floating;
+    // A floating literal spells its value only where the value is exactly
+    // the decimal it writes: 0.5 is, 0.1 is not (a double holds the binary
+    // value nearest to it).
+    return /^-?(\d+\.?\d*|\.\d+)(e[-+]?\d+)?$/i.test(literal) && Number.isFinite(value.floating) &&
+        decimalOf(literal) === exactDecimal(value.floating);
+}
+
+// A decimal literal's value as exactDecimal() writes one: no exponent, no
+// zero that says nothing (10.0 is 10, 1e3 is 1000, .50 is 0.5).
+function decimalOf(literal) {
+    const [, sign, whole, fraction = '', exponent = '0'] = literal.match(/^(-?)(\d*)\.?(\d*)(?:e([-+]?\d+))?$/i);
+    const digits = `${whole}${fraction}`;
+    const point = whole.length + Number(exponent);
+    const padded = point > digits.length ? digits.padEnd(point, '0') : point < 0 ? `${'0'.repeat(-point)}${digits}` : digits;
+    const at = Math.max(point, 0);
+    const integer = padded.slice(0, at).replace(/^0+(?=\d)/, '') || '0';
+    const rest = padded.slice(at).replace(/0+$/, '');
+    const text = rest ? `${integer}.${rest}` : integer;
+    return /^0(\.0*)?$/.test(text) && sign ? '-0' : `${sign}${text}`;
 }
 
 // What the value becomes, told by value: one that is unchanged stays, however
