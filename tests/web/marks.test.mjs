@@ -303,6 +303,20 @@ const cases = [
         ],
         unexpected: [/Between two long double values/, /^7: .*where the value becomes 255\.$/],
     },
+    {
+        name: 'a bool becomes 0 or 1, said as the source writes it',
+        source: 'int main() {\n    bool b = true;\n    long l = b;\n    int i = false;\n    return l + i;\n}\n',
+        expected: [
+            /^3: b, converted from bool to long: integral conversion\. false becomes 0, true becomes 1\. Here true becomes 1\./,
+            /^4: false, converted from bool to int: integral promotion\. false becomes 0, true becomes 1\.$/,
+        ],
+        unexpected: [/Here 1 stays 1/],
+    },
+    {
+        name: 'an operand known to be zero: its sum has its notes, and no division by it is worked out',
+        source: 'int main() {\n    int a = 5;\n    int b = 0;\n    long c = a + b;\n    long d = a - b * 2;\n    return c + d;\n}\n',
+        expected: [/^4: a \+ b, converted from int to long: integral conversion\./, /^5: a - b \* 2, converted from int to long: integral conversion\./],
+    },
 ];
 for (const { name, source, expected, unexpected = [], language } of cases) {
     test(name, () => {

@@ -33,7 +33,7 @@ export function literalOf(expr) {
         case 'CharacterLiteral':
             return { integer: BigInt(expr.value) };
         case 'CXXBoolLiteralExpr':
-            return { integer: expr.value ? 1n : 0n };
+            return { integer: expr.value ? 1n : 0n, boolean: true };
         case 'FloatingLiteral': {
             // clang writes a float's value to 9 digits, which name it exactly
             // once rounded to a float; a long double's is beyond a number here.
@@ -74,6 +74,19 @@ export function castKindOf(from, to, longBits) {
     return undefined;
 }
 
+// x <operator> y for two BigInts, computed for that operator alone: a / or %
+// by zero throws, so it is never worked out for a + or a -.
+function exactOf(operator, x, y) {
+    switch (operator) {
+        case '+': return x + y;
+        case '-': return x - y;
+        case '*': return x * y;
+        case '/': return x / y;
+        case '%': return x % y;
+        default: return undefined;
+    }
+}
+
 // a <operator> b in <type> (canonical), as the language computes it: undefined
 // where it is undefined (a signed overflow, a division by zero, a floating
 // result out of range) or not told here.
@@ -84,7 +97,7 @@ export function arithmeticOf(operator, a, b, type, longBits) {
         const [x, y] = [a.integer, b.integer];
         if (['/', '%'].includes(operator) && y === 0n) return undefined;
         // BigInt's / and % truncate toward zero, as C++'s do.
-        const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y, '%': x % y }[operator];
+        const exact = exactOf(operator, x, y);
         if (exact === undefined) return undefined;
         const [low, high] = rangeOf(integer);
         if (integer.signed) return exact < low || exact > high ? undefined : { integer: exact };
@@ -111,7 +124,7 @@ export function overflows(operator, a, b, type, longBits) {
     if (!integer?.signed || integer.bool || !a || !b || !('integer' in a) || !('integer' in b)) return false;
     const [x, y] = [a.integer, b.integer];
     if (operator === '/' && y === 0n) return false;
-    const exact = { '+': x + y, '-': x - y, '*': x * y, '/': x / y }[operator];
+    const exact = operator === '%' ? undefined : exactOf(operator, x, y);
     if (exact === undefined) return false;
     const [low, high] = rangeOf(integer);
     return exact < low || exact > high;

@@ -57,6 +57,7 @@ export default {
     },
     rules: {
         promotion: 'The value does not change.',
+        fromBool: '<code>false</code> becomes 0, <code>true</code> becomes 1.',
         unsigned: (bits) => `An unsigned type of ${bits} bits keeps the value modulo 2${superscript(bits)}: its low ${bits} bits.`,
         widening: (from, to) => `Every value of ${code(from)} fits in ${code(to)}: it stays as it is.`,
         signed: (to) =>

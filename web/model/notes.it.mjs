@@ -59,6 +59,7 @@ export default {
     },
     rules: {
         promotion: 'Il valore non cambia.',
+        fromBool: '<code>false</code> diventa 0, <code>true</code> diventa 1.',
         unsigned: (bits) => `Un tipo senza segno di ${bits} bit conserva il valore modulo 2${superscript(bits)}, cioè i suoi ${bits} bit meno significativi.`,
         widening: (from, to) => `Ogni valore di ${code(from)} è rappresentabile in ${code(to)}: resta com'è.`,
         signed: (to) =>

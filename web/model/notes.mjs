@@ -44,6 +44,8 @@ function exactDecimal(x) {
 export const wordings = { en: english, it: italian };
 
 function ruleOf(c, w) {
+    // A bool's two values become the integers 0 and 1, promoted or converted.
+    if (/^(const )?bool$/.test(c.fromCanonical ?? '') && /^integral (promotion|conversion)$/.test(c.category)) return w.rules.fromBool;
     switch (c.category) {
         case 'integral promotion':
         case 'floating-point promotion':
