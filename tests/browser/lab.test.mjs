@@ -309,6 +309,9 @@ const terminal = [
       messages: /^conversioni\.cpp:4: wasm-ld: error: .*undefined symbol: somma\(int, int\)\nThe linker, which joins the compiled program to the libraries, found no definition of somma\(int, int\), used on line 4/m,
       status: /^clang stopped at errors after \d+\.\d s: nothing was built\.$/,
       source: '#include <iostream>\nint somma(int a, int b);\nint main() {\nstd::cout << somma(1, 2) << std::endl;\n}\n' },
+    // Each control is a piece of the box of its own: more than a call's arguments.
+    { what: 'forty thousand control characters, each shown as its picture', stdout: `start\n${'␇'.repeat(40000)}\nend\n`,
+      source: '#include <cstdio>\nint main() {\nstd::printf("start\\n");\nfor (int i = 0; i < 40000; i++) std::putchar(\'\\a\');\nstd::printf("\\nend\\n");\n}\n' },
     { what: 'control characters it prints are shown as their pictures, not acted on', stdout: 'A␛[1mB␇C\n',
       source: '#include <cstdio>\nint main() {\nstd::printf("A\\033[1mB\\aC\\n");\n}\n' },
     { what: 'a file opened: refused, in plain words', stdout: '',

@@ -33,7 +33,11 @@ const outputView = (() => {
     // The bytes as written, line ends included. A last line without its line
     // end is marked after it, where a terminal's prompt would follow.
     function stream(text, className) {
-        const block = element('pre', className, element('code', '', ...visible(text)));
+        // One piece at a time: a program may print tens of thousands of
+        // control characters, more pieces than one call takes as arguments.
+        const code = element('code', '');
+        for (const piece of visible(text)) code.append(piece);
+        const block = element('pre', className, code);
         if (text !== '' && !text.endsWith('\n')) {
             block.append(element('span', 'no-line-end', say('view.noLineEnd')));
         }
