@@ -151,17 +151,6 @@
         print();
     });
 
-    // A table wider than the screen scrolls sideways: the keyboard reaches
-    // it too, as a stop of its own, and only then.
-    function scrollableTables() {
-        for (const table of document.querySelectorAll('main table')) {
-            if (table.scrollWidth > table.clientWidth) table.tabIndex = 0;
-            else table.removeAttribute('tabindex');
-        }
-    }
-    scrollableTables();
-    addEventListener('resize', scrollableTables);
-
     // A printed line and the source lines it comes from light up together.
     outputView.tieLines(document);
 })();
