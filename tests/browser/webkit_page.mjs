@@ -241,7 +241,8 @@ export class WebDriverPage extends EventEmitter {
     }
 
     // WebDriver shoots the viewport only: for the whole page, the window grows
-    // to the page's height for the shot.
+    // to the page's height for the shot, up to the tallest window WebKit makes
+    // (32767 px, its toolbar included): a longer page is shot that far.
     async screenshot({ path, fullPage = false } = {}) {
         let restore = null;
         if (fullPage) {
@@ -249,7 +250,7 @@ export class WebDriverPage extends EventEmitter {
                 'return [innerWidth, innerHeight, document.documentElement.scrollHeight];', []);
             if (full > height) {
                 restore = { width, height };
-                await this.setViewport({ width, height: full });
+                await this.setViewport({ width, height: Math.min(full, 32000) });
             }
         }
         const png = Buffer.from(await this.#send('GET', '/screenshot'), 'base64');
