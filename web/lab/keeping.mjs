@@ -13,9 +13,10 @@ const stored = (name) => `aritmetica-lab:${name}`;
 // the lab speak alike.
 const languageKey = 'aritmetica:language';
 
-// Whether `text` is the lesson's program of `slot`, in any language of its
-// comments.
-export const isOriginal = (slot, text) => text === slot.source || Object.values(slot.sources ?? {}).includes(text);
+// The lesson's program of `slot`, in each language of its comments; and
+// whether `text` is one of them.
+export const originalsOf = (slot) => [slot.source, ...Object.values(slot.sources ?? {})];
+export const isOriginal = (slot, text) => originalsOf(slot).includes(text);
 
 export function keeping() {
     const usable = store.usable();

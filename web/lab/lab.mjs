@@ -16,7 +16,7 @@ import { crashOf } from './crash.mjs';
 import { messageLines } from './messages.mjs';
 import { argumentsOf, runProgram, summaryOf } from './runner.mjs';
 import { decodeSource, encodeSource, fieldsOf, linkLimit, linkTo } from './links.mjs';
-import { isOriginal, keeping } from './keeping.mjs';
+import { isOriginal, keeping, originalsOf } from './keeping.mjs';
 import { idOf, keepNames, ownLimit, ownNames, placeOf, validName } from './own.mjs';
 import { sourceTextOf } from './source_text.mjs';
 import { release, watchRelease } from './release.mjs';
@@ -96,11 +96,6 @@ for (const x of lab.exercises) {
 // A place's program as the lesson gives it, with its comments in the
 // student's language where the lesson has them (`sources`), else as written.
 const originalOf = (slot) => slot.sources?.[words.code] ?? slot.source;
-// The program as the lesson gives it, in each language of its comments.
-const originalsOf = (x) => {
-    const { source, sources } = x.source ? x : slots.get(x.name);
-    return [source, ...Object.values(sources ?? {})];
-};
 // The place whose name is `name`, in any case: Windows saves Quoziente.cpp
 // and quoziente.cpp as one file.
 const named = (name) => [...slots.values()].find((slot) => slot.name.toLowerCase() === name.toLowerCase());
