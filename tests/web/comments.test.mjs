@@ -5,11 +5,10 @@
 //   node comments.test.mjs <programs folder> <comments table> <work folder>
 //        [--page <page.html>] -- <clang++> [<flag>...]
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { test } from 'node:test';
-import { commentPlaces } from '../../web/model/clang_ast.mjs';
+import { commentPlaces, rawTokens } from '../../web/model/clang_ast.mjs';
 import { translateComments } from '../../web/model/comments.mjs';
 
 const args = process.argv.slice(2);
@@ -23,11 +22,9 @@ mkdirSync(work, { recursive: true });
 
 // Each token that is not a comment, with its place, as clang lexes the file.
 function tokens(file) {
-    const { stderr, status } = spawnSync(compiler, ['-fsyntax-only', '-Xclang', '-dump-raw-tokens', ...flags, file], { encoding: 'utf8' });
-    assert.equal(status, 0, stderr);
-    return [...stderr.matchAll(/^(\w+) '([\s\S]*?)'\t[^\n]*Loc=<[^\n]*:(\d+):(\d+)>$/gm)]
-        .filter(([, kind, spelling]) => kind !== 'comment' && !(kind === 'unknown' && spelling.trim() === ''))
-        .map(([, kind, spelling, line, column]) => `${line}:${column} ${kind} ${spelling}`);
+    return rawTokens(compiler, [...flags, file])
+        .filter(({ kind, spelling }) => kind !== 'comment' && !(kind === 'unknown' && spelling.trim() === ''))
+        .map(({ kind, spelling, line, column }) => `${line}:${column} ${kind} ${spelling}`);
 }
 
 // A source, written to the work folder, with its comments translated.

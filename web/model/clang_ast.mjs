@@ -36,11 +36,19 @@ export function dumpProgram(compiler, args) {
 // them: [{ line, column }]. The page shows a program with its comments in the
 // page's language (comments.mjs), at these places.
 export function commentPlaces(compiler, args) {
+    return rawTokens(compiler, args)
+        .filter((t) => t.kind === 'comment')
+        .map(({ line, column }) => ({ line, column }));
+}
+
+// Every token of the source file as clang lexes it raw, comments and
+// whitespace included: [{ kind, spelling, line, column }].
+export function rawTokens(compiler, args) {
     const { stderr, status, error } = spawnSync(compiler, ['-fsyntax-only', '-Xclang', '-dump-raw-tokens', ...args], { encoding: 'utf8', maxBuffer: 1 << 30 });
     if (error) throw error;
-    if (status !== 0) throw new Error(`${compiler} could not list the comments of ${args.at(-1)}:\n${stderr}`);
-    return [...stderr.matchAll(/^comment '[\s\S]*?'\t[^\n]*Loc=<[^\n]*:(\d+):(\d+)>$/gm)]
-        .map(([, line, column]) => ({ line: Number(line), column: Number(column) }));
+    if (status !== 0) throw new Error(`${compiler} could not lex ${args.at(-1)}:\n${stderr}`);
+    return [...stderr.matchAll(/^(\w+) '([\s\S]*?)'\t[^\n]*Loc=<[^\n]*:(\d+):(\d+)>$/gm)]
+        .map(([, kind, spelling, line, column]) => ({ kind, spelling, line: Number(line), column: Number(column) }));
 }
 
 if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
