@@ -79,10 +79,9 @@ const lesson = JSON.parse(read(manifest.description));
 // program in that language too (comments.mjs): the editor shows the
 // student's language.
 const commentTables = Object.entries(manifest.comments ?? {}).map(([code, path]) => [code, path, JSON.parse(read(path))]);
-const sourcesOf = (p, program, all) => {
+const sourcesOf = (p, source, program, all) => {
     if (commentTables.length === 0) return undefined;
-    const source = read(p.source);
-    const places = commentPlaces(manifest.clang, ['-std=c++17', p.source]);
+    const places = commentPlaces(manifest.clang, [...manifest.flags, p.source]);
     try {
         return Object.fromEntries(commentTables.map(([code, path, table]) => [code, translateComments(source, places, {
             file: `programs/${program}.cpp`, table, tableFile: relative(manifest.root, path), language: code, all,
@@ -95,10 +94,11 @@ const sourcesOf = (p, program, all) => {
 const programs = manifest.programs.map((p) => {
     const experiment = lesson.experiments.find((e) => e.name === p.name);
     const program = experiment?.program ?? p.name;
-    const sources = sourcesOf(p, program, !experiment);
+    const source = read(p.source);
+    const sources = sourcesOf(p, source, program, !experiment);
     return experiment
-        ? { name: p.name, program, kind: 'experiment', n: experimentNumber(p.name), change: experiment.change, source: read(p.source), sources }
-        : { name: p.name, program, kind: 'program', source: read(p.source), sources };
+        ? { name: p.name, program, kind: 'experiment', n: experimentNumber(p.name), change: experiment.change, source, sources }
+        : { name: p.name, program, kind: 'program', source, sources };
 });
 
 // The lesson's page in each language, as web/page/CMakeLists.txt names
