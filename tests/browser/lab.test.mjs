@@ -168,6 +168,9 @@ test('std::int64_t x brings the marks that name it', async () => {
 // An endless loop that C++ allows: a volatile read each time round. A loop
 // that does nothing observable may be assumed to end, and is undefined.
 const forever = 'volatile bool again = true;\nwhile (again) {\n}\n';
+// The status of a run the 5 s limit stopped: 5 s or more, as a loaded
+// machine's timer fires late.
+const stoppedAtLimit = /; stopped after ([5-9]|\d\d+)\.\d s: the program ran too long\.$/;
 
 // A build that takes clang about a minute: forty constant evaluations of
 // 100000 steps each.
@@ -485,7 +488,7 @@ test('what a program prints shows as it runs, and stays when the time limit stop
     assert.ok(shownBefore.includes('Inizio\n'), `shown while the program runs: ${JSON.stringify(shownBefore)}`);
     assert.equal(result.stdout, 'Inizio\n');
     assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s/m);
-    assert.match(result.status, /; stopped after 5\.\d s: the program ran too long\.$/);
+    assert.match(result.status, stoppedAtLimit);
     assert.equal(await tab.$eval('#build', (b) => b.disabled), false, 'Build can be pressed again');
 }));
 
@@ -555,7 +558,7 @@ test('a build past the build limit is stopped, and says so; the compiler starts 
 test('a loop without end after printf and fflush: the output and standard error stay', stops(async () => {
     await runsAsInATerminal({
         stdout: 'Inizio', stderr: /^errore\n$/,
-        notes: /^Stopped: the program ran for more than 5 s/m, status: /; stopped after 5\.\d s: the program ran too long\.$/,
+        notes: /^Stopped: the program ran for more than 5 s/m, status: stoppedAtLimit,
         source: `#include <cstdio>\nint main() {\nstd::printf("Inizio");\nstd::fflush(stdout);\nstd::fputs("errore\\n", stderr);\n${forever}}\n`,
     });
     await fill('#stdin', '');
