@@ -227,7 +227,7 @@ const cin = '#include <iostream>\nint main() {\nint a = 0, b = 0;\nif (std::cin 
 const terminal = [
     { what: 'std::cout, through the precompiled <iostream>', stdout: 'x = 3\n',
       source: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << std::endl;\n}\n' },
-    { what: 'std::cout after a #define, parsed whole', stdout: '4\n',
+    { oneEngine: true, what: 'std::cout after a #define, parsed whole', stdout: '4\n',
       source: '#define N 4\n#include <iostream>\nint main() {\nstd::cout << N << "\\n";\n}\n' },
     { what: 'std::cin, given input', source: cin, stdin: '3 4\n', stdout: 'sum 7\n' },
     { what: 'std::cin, given none: the end of file at once', source: cin, stdin: '', stdout: 'no numbers\n' },
@@ -237,13 +237,13 @@ const terminal = [
         'auto start = std::chrono::steady_clock::now();\n' +
         'std::cout << words.size() << " " << words.back() << " " << std::sqrt(2.0) << " " << engine() << "\\n";\n' +
         'std::cout << (std::chrono::steady_clock::now() >= start) << "\\n";\n}\n' },
-    { what: 'arguments, the environment, the clock and random numbers', args: 'one "two words"',
+    { oneEngine: true, what: 'arguments, the environment, the clock and random numbers', args: 'one "two words"',
       stdout: '[conversioni][one][two words]\nstudent\nafter 2023\ntwo numbers\n',
       source: '#include <cstdio>\n#include <cstdlib>\n#include <ctime>\n#include <random>\nint main(int argc, char** argv) {\n' +
         'for (int i = 0; i < argc; ++i) std::printf("[%s]", argv[i]);\nstd::printf("\\n%s\\n", std::getenv("USER"));\n' +
         'std::printf("%s\\n", std::time(nullptr) > 1700000000 ? "after 2023" : "before");\nstd::random_device device;\n' +
         'unsigned a = device(), b = device();\nstd::printf("%s\\n", a != b ? "two numbers" : "one number");\n}\n' },
-    { what: 'a throw: it ends the program as an uncaught exception does', stdout: '',
+    { oneEngine: true, what: 'a throw: it ends the program as an uncaught exception does', stdout: '',
       stderr: /^libc\+\+abi: terminating due to uncaught exception of type std::out_of_range: vector$/m,
       notes: /^conversioni stopped: an exception was thrown that nothing caught, which in C\+\+ ends the program through std::terminate and abort\(\)\./m,
       status: /; the program stopped with an error after \d+\.\d s\.$/,
@@ -301,7 +301,7 @@ const terminal = [
       italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
       source: '#include <cstdlib>\n#include <iostream>\nint main() {\nsystem("cls");\nstd::cout << "Inizio" << std::endl;\n' +
         'system("pause");\nstd::cout << "Fine" << std::endl;\n}\n' },
-    { what: '<bits/stdc++.h>, as g++\'s users are taught: the lab has one that includes what a course uses', stdout: '123    4\n',
+    { oneEngine: true, what: '<bits/stdc++.h>, as g++\'s users are taught: the lab has one that includes what a course uses', stdout: '123    4\n',
       source: '#include <bits/stdc++.h>\nusing namespace std;\nint main() {\nvector<int> v{3, 1, 2};\nsort(v.begin(), v.end());\n' +
         'cout << v[0] << v[1] << v[2] << " " << setw(4) << sqrt(16.0) << endl;\n}\n' },
     { what: 'getch() and getche() of <conio.h> read the input box, and getche() echoes', stdin: 'xy', stdout: 'y xy -1\n',
@@ -347,8 +347,15 @@ async function runsAsInATerminal(c) {
     }
 }
 
+// The cases marked oneEngine try what clang makes of a program: long to
+// compile, and then the same module, run by the same WASI layer, in every
+// engine. Chromium runs them; every engine runs the rest, a throw (try and
+// catch) and a program's own preamble (<string>, <vector>...) among them.
+// Run in all three, they made CI outlast its 20 minutes.
+const cases = engine === 'chromium' ? terminal : terminal.filter((c) => !c.oneEngine);
+
 test('a student\'s own programs run as in a terminal', async (t) => {
-    for (const c of terminal) {
+    for (const c of cases) {
         await t.test(c.what, () => runsAsInATerminal(c));
     }
     await fill('#stdin', '');
@@ -407,8 +414,10 @@ test('the time limit counts the program\'s run, not the time before it starts', 
             }
         };
     });
-    await typeProgram('#include <chrono>\n#include <cstdio>\nint main() {\nauto start = std::chrono::steady_clock::now();\n' +
-        'while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {\n}\nstd::printf("done\\n");\n}\n');
+    // <ctime>, quick to compile, where <chrono> took seconds more.
+    await typeProgram('#include <cstdio>\n#include <ctime>\nint main() {\nstd::timespec start, now;\n' +
+        'std::timespec_get(&start, TIME_UTC);\ndo {\nstd::timespec_get(&now, TIME_UTC);\n' +
+        '} while (now.tv_sec - start.tv_sec + (now.tv_nsec - start.tv_nsec) / 1e9 < 3);\nstd::printf("done\\n");\n}\n');
     const result = await buildAndRun();
     await tab.evaluate(() => {
         window.Worker = window.realWorker;

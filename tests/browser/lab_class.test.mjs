@@ -304,12 +304,14 @@ const bomb = deflateRawSync(Buffer.alloc(2_000_000, 'a')).toString('base64url');
 test('a damaged link says so, and the lab works on', async (t) => {
     await fresh(teacher(), 'quoziente');
     const good = await makeLink(tab);
-    for (const [what, address, said] of [
-        ['a link cut short', cut(good), en.lab.damaged],
+    // Each refusal takes the same way on; a build after two of them, the
+    // first and the one that inflates most, shows that the lab works.
+    for (const [what, address, said, builds] of [
+        ['a link cut short', cut(good), en.lab.damaged, true],
         ['a source that is not base64url', `${url}#program=quoziente&source=%25%25`, en.lab.damaged],
         ['a source of nothing, which would leave the program empty', `${url}#program=quoziente&source=AwA`, en.lab.damaged],
         // A few kilobytes that inflate past what the lab opens.
-        ['a source that inflates past the file limit', `${url}#program=quoziente&source=${bomb}`, fill(en.lab.linkTooLarge, { limit: 1_000_000 })],
+        ['a source that inflates past the file limit', `${url}#program=quoziente&source=${bomb}`, fill(en.lab.linkTooLarge, { limit: 1_000_000 }), true],
         ['an exercise the lab lacks', `${url}#exercise=nowhere-exercise9`, fill(en.lab.unknown, { name: 'nowhere-exercise9' })],
     ]) {
         await t.test(what, async () => {
@@ -318,6 +320,7 @@ test('a damaged link says so, and the lab works on', async (t) => {
             assert.equal(await tab.$eval('#said p', (p) => p.textContent), said);
             assert.doesNotMatch(await tab.evaluate(() => location.hash), /source=/);
             assert.equal(lines(await steps.editorText()), lines(source('quoziente')));
+            if (!builds) return;
             await steps.ready();
             assert.equal((await steps.buildAndRun()).stdout, readFileSync(join(golden, 'quoziente.out'), 'utf8'));
         });
