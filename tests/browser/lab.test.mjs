@@ -532,8 +532,10 @@ test('Stop ends a build, whose compiler starts again for the next', { skip: keep
 // The build limit, reached in seconds: in a page whose every second of the
 // build's count passes in a hundredth of one (setInterval, which only the
 // count uses, made a hundred times faster before the lab's script runs).
+// In Chromium alone: the count is the lab's own script, the same in every
+// engine, and it ends the build as Stop does, which is tried above.
 test('a build past the build limit is stopped, and says so; the compiler starts again for the next', {
-    skip: keepsStoppedCompiler || (!seesFromStart && 'no script before the page\'s own'),
+    skip: engine !== 'chromium' && 'the limit is the lab\'s own count; ending the build is tried by Stop',
 }, async () => {
     const fast = await browser.newPage();
     try {

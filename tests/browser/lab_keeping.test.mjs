@@ -69,7 +69,8 @@ test('a kept language or program that the lab lacks is dropped, never followed',
     ]) {
         await t.test(`${key} = ${value}`, async () => {
             await tab.evaluate((key, value) => localStorage.setItem(key, value), key, value);
-            await opened(tab);
+            // The lab started is enough: the compiler reads none of these.
+            await opened(tab, url, { ready: false });
             const shown = await tab.evaluate((key) => [document.documentElement.lang, localStorage.getItem(key)], key);
             assert.deepEqual(shown, ['en', null], 'the browser\'s language, and the kept value removed');
         });
