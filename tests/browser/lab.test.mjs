@@ -231,11 +231,17 @@ const terminal = [
       source: '#define N 4\n#include <iostream>\nint main() {\nstd::cout << N << "\\n";\n}\n' },
     { what: 'std::cin, given input', source: cin, stdin: '3 4\n', stdout: 'sum 7\n' },
     { what: 'std::cin, given none: the end of file at once', source: cin, stdin: '', stdout: 'no numbers\n' },
-    { what: '<string>, <vector>, <cmath>, <chrono> and <random>', stdout: '3 tre 1.41421 1608637542\n1\n',
-      source: '#include <iostream>\n#include <string>\n#include <vector>\n#include <cmath>\n#include <chrono>\n#include <random>\n' +
+    // So many headers after <iostream> that its precompiled copy leaves
+    // clang too few files to open: built with a preamble of its own.
+    { oneEngine: true, what: '<iostream> then ten headers of a course: <string>, <vector>, <map>, <set>, <algorithm>, <cmath>, <sstream>, <fstream>, <chrono> and <random>',
+      stdout: '3 tre 1.41421 1608637542 2 due\n1\n',
+      source: '#include <iostream>\n#include <string>\n#include <vector>\n#include <map>\n#include <set>\n#include <algorithm>\n' +
+        '#include <cmath>\n#include <sstream>\n#include <fstream>\n#include <chrono>\n#include <random>\n' +
         'int main() {\nstd::vector<std::string> words{"uno", "due"};\nwords.push_back("tre");\nstd::mt19937 engine(42);\n' +
+        'std::map<std::string, int> number{{"uno", 1}, {"due", 2}};\nstd::ostringstream text;\n' +
+        'text << *std::min_element(words.begin(), words.end());\n' +
         'auto start = std::chrono::steady_clock::now();\n' +
-        'std::cout << words.size() << " " << words.back() << " " << std::sqrt(2.0) << " " << engine() << "\\n";\n' +
+        'std::cout << words.size() << " " << words.back() << " " << std::sqrt(2.0) << " " << engine() << " " << number["due"] << " " << text.str() << "\\n";\n' +
         'std::cout << (std::chrono::steady_clock::now() >= start) << "\\n";\n}\n' },
     { oneEngine: true, what: 'arguments, the environment, the clock and random numbers', args: 'one "two words"',
       stdout: '[conversioni][one][two words]\nstudent\nafter 2023\ntwo numbers\n',
@@ -349,9 +355,10 @@ async function runsAsInATerminal(c) {
 
 // The cases marked oneEngine try what clang makes of a program: long to
 // compile, and then the same module, run by the same WASI layer, in every
-// engine. Chromium runs them; every engine runs the rest, a throw (try and
-// catch) and a program's own preamble (<string>, <vector>...) among them.
-// Run in all three, they made CI outlast its 20 minutes.
+// engine. Chromium runs them; every engine runs the rest, built through the
+// precompiled <iostream> and through a preamble of their own (<cstdio>,
+// <conio.h>), a throw among them. Run in all three, they made CI outlast
+// its 20 minutes.
 const cases = engine === 'chromium' ? terminal : terminal.filter((c) => !c.oneEngine);
 
 test('a student\'s own programs run as in a terminal', async (t) => {

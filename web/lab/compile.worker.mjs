@@ -273,19 +273,28 @@ const programArgs = (compiler, flags, pch, file, output) =>
 // The preambles precompiled in this worker, by their text and the flags.
 const preambles = new Map();
 
+// With a PCH, clang leaves open each file of it that the source includes
+// again, by way of a header the PCH lacks; the compiler's WASI layer gives it
+// about 128 open files, and the next open fails as "Out of memory". The
+// precompiled <iostream> then <map>, <set>, <algorithm>, <cmath>, <sstream>
+// and <fstream> reached it; with its own preamble precompiled instead, the
+// same source builds.
+const outOfHandles = /: fatal error: cannot open file '[^']*': Out of memory$/m;
+
 // The arguments and files of a build of `file`: with the precompiled
-// <iostream> where it can stand in, else with the source's own preamble
-// precompiled, and what the runtime lacks (liblab.a) to link. Resolves to { pch, files,
-// preamble }; where the preamble cannot be precompiled, to none.
-async function buildOf(compiler, flags, file, source) {
+// <iostream> where it can stand in (and `iostream` allows), else with the
+// source's own preamble precompiled, and what the runtime lacks (liblab.a)
+// to link. Resolves to { pch, files, preamble, iostream }; where the
+// preamble cannot be precompiled, to none.
+async function buildOf(compiler, flags, file, source, { iostream = true } = {}) {
     const files = { [file]: source, [compiler.library.name]: compiler.library.bytes };
     const pch = [];
-    if (opensWithIostream(source)) {
+    if (iostream && opensWithIostream(source)) {
         pch.push('-include-pch', compiler.pch.file);
         // The header the PCH was made from: clang checks that it is there.
         files[compiler.pch.header.name] = compiler.pch.header.text;
         files[compiler.pch.file] = compiler.pch.bytes;
-        return { pch, files, preamble: true };
+        return { pch, files, preamble: true, iostream: true };
     }
     const preamble = preambleOf(source);
     if (preamble === '') return { pch, files, preamble: true };
@@ -324,8 +333,17 @@ const inTurn = (work) => (queue = queue.then(work, work));
 async function build({ id, file, source, flags, cache }) {
     const compiler = await load(cache);
     const started = performance.now();
-    const { pch, files, preamble } = await buildOf(compiler, flags, file, source);
-    const built = await clang(compiler, programArgs(compiler, flags, pch, file, 'program.wasm'), files);
+    let made = await buildOf(compiler, flags, file, source);
+    let built = await clang(compiler, programArgs(compiler, flags, made.pch, file, 'program.wasm'), made.files)
+        .catch((error) => ({ status: null, stderr: '', error }));
+    // Out of open files (outOfHandles), clang says so, or where it does not
+    // check, crashes: built again without the precompiled <iostream>.
+    if (made.iostream && (built.error || outOfHandles.test(built.stderr))) {
+        made = await buildOf(compiler, flags, file, source, { iostream: false });
+        built = await clang(compiler, programArgs(compiler, flags, made.pch, file, 'program.wasm'), made.files);
+    }
+    if (built.error) throw built.error;
+    const { pch, files, preamble } = made;
     // A copy of its own, to hand over to the page without copying again.
     const module = built.files['program.wasm']?.slice();
     postMessage(
