@@ -273,12 +273,13 @@ const programArgs = (compiler, flags, pch, file, output) =>
 // The preambles precompiled in this worker, by their text and the flags.
 const preambles = new Map();
 
-// With a PCH, clang leaves open each file of it that the source includes
-// again, by way of a header the PCH lacks; the compiler's WASI layer gives it
-// about 128 open files, and the next open fails as "Out of memory". The
-// precompiled <iostream> then <map>, <set>, <algorithm>, <cmath>, <sstream>
-// and <fstream> reached it; with its own preamble precompiled instead, the
-// same source builds.
+// With a PCH, clang cannot open a header ("Out of memory") once the source
+// has included about 128 of the PCH's own headers again, by way of headers
+// the PCH lacks: as if each stayed open, in a table of open files that
+// size. Other headers, 300 of them, do not reach it. The precompiled
+// <iostream> then <map>, <set>, <algorithm>, <cmath>, <sstream> and
+// <fstream> did; with its own preamble precompiled instead, the same source
+// builds.
 const outOfHandles = /: fatal error: cannot open file '[^']*': Out of memory$/m;
 
 // The arguments and files of a build of `file`: with the precompiled
