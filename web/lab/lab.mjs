@@ -315,6 +315,13 @@ async function openAddress() {
         }
     }
     if (!slot) {
+        // A link makes a program of the student's own only with its source:
+        // without one, it opens the one there is, or says there is none.
+        if (source === null && !named(own)?.own) {
+            tell('unknown', { name: own });
+            showInAddress(current);
+            return;
+        }
         const placed = ownPlace(own);
         if (placed.refused) {
             tell(placed.refused, { name: own, limit: ownLimit });
