@@ -504,11 +504,14 @@ test('a program of the student\'s own: named, built, kept over a reload, its nam
     await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
     assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(en.lab.badName, { name: 'a b' }));
     assert.deepEqual(await owns(), before);
-    // A name without a source opens the program there is, and makes none.
-    await steps.open(`${url}#own=nowhere`);
-    await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
-    assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(en.lab.unknown, { name: 'nowhere' }));
-    assert.deepEqual(await owns(), before);
+    // A name without a source opens the program there is, and makes none;
+    // a lesson's name is refused as it is with a source.
+    for (const [name, said] of [['nowhere', en.lab.unknown], ['conversioni', en.lab.nameTaken]]) {
+        await steps.open(`${url}#own=${name}`);
+        await tab.waitForFunction(() => document.querySelector('#said p')?.textContent);
+        assert.equal(await tab.$eval('#said p', (p) => p.textContent), fill(said, { name }));
+        assert.deepEqual(await owns(), before);
+    }
     await steps.open(`${url}#own=cubi`);
     await tab.waitForFunction(() => document.querySelector('#program').value === 'own:cubi');
     // Removed, once the student says so: kept is the answer where not.

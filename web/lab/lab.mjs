@@ -317,7 +317,7 @@ async function openAddress() {
     if (!slot) {
         // A link makes a program of the student's own only with its source:
         // without one, it opens the one there is, or says there is none.
-        if (source === null && !named(own)?.own) {
+        if (source === null && validName(own) && !named(own)) {
             tell('unknown', { name: own });
             showInAddress(current);
             return;
