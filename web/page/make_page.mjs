@@ -141,12 +141,12 @@ html = html.replace(/<img src="([^":#]+\.svg)"/g, (_, path) => {
 });
 html = html.replace(/<a href="([^":#]+)"/g, (_, path) => `<a href="${relative(manifest.root, resolve(lessonDir, path))}"`);
 
-// A program's source: its file beside the page, in an archive; where the
-// page stands alone (on a web server, for phones), the source the page shows.
 // A table scrolls sideways on a narrow screen: the keyboard reaches it too,
 // on any screen, since a page learns of a new width only after it has it.
 html = html.replace(/<table>/g, '<table tabindex="0">');
 
+// A program's source: its file beside the page, in an archive; where the
+// page stands alone (on a web server, for phones), the source the page shows.
 const sourceLink = (program) => (manifest.platform === 'web' ? `#${program}` : `programs/${program}.cpp`);
 html = html.replace(/<a href="programs\/([a-z_0-9]+)\.cpp"/g, (all, program) => `<a href="${sourceLink(program)}"`);
 
