@@ -334,14 +334,14 @@ const inTurn = (work) => (queue = queue.then(work, work));
 async function build({ id, file, source, flags, cache }) {
     const compiler = await load(cache);
     const started = performance.now();
+    const compile = (made) => clang(compiler, programArgs(compiler, flags, made.pch, file, 'program.wasm'), made.files);
     let made = await buildOf(compiler, flags, file, source);
-    let built = await clang(compiler, programArgs(compiler, flags, made.pch, file, 'program.wasm'), made.files)
-        .catch((error) => ({ status: null, stderr: '', error }));
+    let built = await compile(made).catch((error) => ({ status: null, stderr: '', error }));
     // Out of open files (outOfHandles), clang says so, or where it does not
     // check, crashes: built again without the precompiled <iostream>.
     if (made.iostream && (built.error || outOfHandles.test(built.stderr))) {
         made = await buildOf(compiler, flags, file, source, { iostream: false });
-        built = await clang(compiler, programArgs(compiler, flags, made.pch, file, 'program.wasm'), made.files);
+        built = await compile(made);
     }
     if (built.error) throw built.error;
     const { pch, files, preamble } = made;
