@@ -1,12 +1,11 @@
-// Runs real modules through web/runtime/wasi.js, as the page does, in node:
+// Runs real modules through web/runtime/wasi.mjs, as the page does, in node:
 //   node wasi.test.mjs <modules folder> <programs folder> <fixtures folder>
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
 import { test } from 'node:test';
 
-const { run } = createRequire(import.meta.url)('../../web/runtime/wasi.js');
+import { run } from '../../web/runtime/wasi.mjs';
 
 const [programs, golden, fixtures] = process.argv.slice(2);
 const module = (folder, name) => readFileSync(join(folder, `${name}.wasm`));

@@ -20,7 +20,7 @@ import { isOriginal, keeping, originalsOf } from './keeping.mjs';
 import { idOf, keepNames, ownLimit, ownNames, placeOf, validName } from './own.mjs';
 import { sourceTextOf } from './source_text.mjs';
 import { release, watchRelease } from './release.mjs';
-import outputView from '../runtime/output_view.js';
+import * as outputView from '../runtime/output_view.mjs';
 import en from '../words/en.json';
 import it from '../words/it.json';
 import hintsIt from '../words/clang-hints.it.json';

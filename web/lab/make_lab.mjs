@@ -1,6 +1,6 @@
 // Makes the lab's folder, beside the compiler that pack_compiler.mjs put
 // there: the page and its styles, its modules bundled with the editor by
-// esbuild, the page's WASI layer, lab.json (the flags, the compiler, the
+// esbuild, the run worker bundled with the page's WASI layer, lab.json (the flags, the compiler, the
 // lesson's page, each program and experiment with its source, and each
 // exercise with its check and its text in each language), and the licenses:
 //   node make_lab.mjs <manifest.json>
@@ -43,30 +43,34 @@ mkdirSync(out, { recursive: true });
 const unstamped = 'aritmetica-lab-release-unstamped';
 
 const esbuild = createRequire(join(manifest.packages, 'esbuild', 'package.json'))('esbuild');
-const bundled = await esbuild.build({
-    entryPoints: { lab: join(here, 'lab.mjs'), 'compile.worker': join(here, 'compile.worker.mjs') },
+const bundle = (entryPoints, format) => esbuild.build({
+    entryPoints,
     outdir: out,
     bundle: true,
-    format: 'esm',
+    format,
     minify: true,
     nodePaths: [manifest.packages],
     logLevel: 'warning',
     // Module scripts and workers, top-level await: what Chromium, Firefox and
     // Safari of the last two years run.
     target: ['chrome120', 'firefox115', 'safari16'],
-    // What went into the bundle, for the check that each npm package in it
-    // has its license in the lab; kept beside the manifest, not served.
     metafile: true,
     define: { LAB_RELEASE: JSON.stringify(unstamped) },
 });
-writeFileSync(join(dirname(manifestPath), 'bundle-inputs.json'), `${JSON.stringify(Object.keys(bundled.metafile.inputs).sort(), null, 1)}\n`);
-// esbuild names its inputs from the working folder.
-for (const input of Object.keys(bundled.metafile.inputs)) inputs.add(resolve(input));
+// The run worker stays a classic worker: it runs nothing but the layer.
+const bundles = [
+    await bundle({ lab: join(here, 'lab.mjs'), 'compile.worker': join(here, 'compile.worker.mjs') }, 'esm'),
+    await bundle({ 'run.worker': join(here, 'run.worker.mjs') }, 'iife'),
+];
+// What went into the bundles, for the check that each npm package in them
+// has its license in the lab; kept beside the manifest, not served. esbuild
+// names its inputs from the working folder.
+const bundledInputs = [...new Set(bundles.flatMap((b) => Object.keys(b.metafile.inputs)))].sort();
+writeFileSync(join(dirname(manifestPath), 'bundle-inputs.json'), `${JSON.stringify(bundledInputs, null, 1)}\n`);
+for (const input of bundledInputs) inputs.add(resolve(input));
 for (const [from, to] of [
     [join(here, 'index.html'), 'index.html'],
     [join(here, 'lab.css'), 'lab.css'],
-    [join(here, 'run.worker.js'), 'run.worker.js'],
-    [join(web, 'runtime', 'wasi.js'), 'wasi.js'],
     [join(web, 'page', 'style.css'), 'style.css'],
 ]) {
     copy(from, join(out, to));

@@ -29,7 +29,7 @@ async function controllerRelease() {
 // reload, for as long as `reloadWait` at most.
 async function reloadWhole() {
     if (!navigator.serviceWorker?.controller) {
-        const files = ['./', 'lab.js', 'compile.worker.js', 'run.worker.js', 'wasi.js', 'lab.css', 'style.css'];
+        const files = ['./', 'lab.js', 'compile.worker.js', 'run.worker.js', 'lab.css', 'style.css'];
         const fetched = Promise.all(files.map((f) => fetch(f, { cache: 'reload' }).catch(() => null)));
         await Promise.race([fetched, new Promise((resolve) => setTimeout(resolve, reloadWait))]);
     }

@@ -7,7 +7,7 @@
 
 import { matchPieces, piecesOf } from './format_match.mjs';
 import { noteOf, trapNoteOf } from './notes.mjs';
-import outputView from '../runtime/output_view.js';
+import * as outputView from '../runtime/output_view.mjs';
 
 // Each view takes the words it says in its language, web/words/<code>.json
 // (words.code names the language, for the notes), and fills their
@@ -18,7 +18,7 @@ export const escape = (text) =>
     text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
 // A printed text as HTML, each control character that a terminal would act
-// on shown as its picture, as output_view.js shows the unmarked output.
+// on shown as its picture, as output_view.mjs shows the unmarked output.
 const controls = new RegExp(outputView.control.source, 'g');
 const shown = (text) => escape(text).replace(controls, (c) => `<span class="control">${outputView.picture(c)}</span>`);
 

@@ -2,7 +2,8 @@
 //   node make_page.mjs <manifest.json> <page.html>
 // The manifest (written by web/page/CMakeLists.txt) names the lesson and its
 // description (lesson.json, from cmake/lesson.cmake), cmark-gfm, the template,
-// styles and scripts, the how-to-run text, the licenses (LICENSE and
+// styles, the page's script and the npm packages' folder, where esbuild
+// bundles it with what it imports, the how-to-run text, the licenses (LICENSE and
 // licenses.json), and for each program and experiment its source, clang's
 // AST of it, its expected output and its WebAssembly module; and, for a page
 // whose programs show their comments in its language, their translations.
@@ -10,11 +11,12 @@
 // text a teacher edits. The description says where each block stands: each
 // program's output block becomes its source, read from the very file that is
 // compiled, with the compiler's conversions marked, beside what it prints and
-// a place for page_controls.js to run it; each experiment's changed line is
+// a place for page_controls.mjs to run it; each experiment's changed line is
 // shown with its marks, and run likewise.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { translateComments } from '../model/comments.mjs';
@@ -240,9 +242,22 @@ for (const { name, module } of manifest.programs) {
 // The page's words, for its scripts, before them.
 // The licenses' words are the page's own, not its scripts'.
 scripts += `<script>\nconst words = ${JSON.stringify({ code: words.code, page: { ...words.page, licenses: undefined }, view: words.view })};\n</script>\n`;
-for (const script of manifest.scripts) {
-    scripts += `<script>\n${read(script)}</script>\n`;
-}
+// The page's script, one classic script with what it imports: a page opened
+// from disk may not load modules. Not minified: a student may read it.
+const esbuild = createRequire(resolve(manifest.packages, 'esbuild', 'package.json'))('esbuild');
+const [script] = esbuild.buildSync({
+    entryPoints: [manifest.script],
+    // Names the modules in the bundle from the project's root, wherever it is built.
+    absWorkingDir: manifest.root,
+    bundle: true,
+    format: 'iife',
+    write: false,
+    charset: 'utf8',
+    logLevel: 'warning',
+    target: ['chrome120', 'firefox115', 'safari16'],
+}).outputFiles;
+if (script.text.includes('</script')) fail(`${manifest.script}: its bundle holds "</script", which would end it in the page`);
+scripts += `<script>\n${script.text}</script>\n`;
 
 // The lab, where a student edits a program and builds it: a link where the
 // page was built with its address, else how to get to it.

@@ -1,10 +1,9 @@
 // Runs one module through the page's WASI layer, away from the page's own
 // thread: the lab ends this worker when a program runs too long. It says
 // when the program's own code starts, so that the time limit counts the
-// run alone, not the browser's compiling of the module.
-'use strict';
-
-importScripts('wasi.js');
+// run alone, not the browser's compiling of the module. make_lab.mjs
+// bundles it with the layer as a classic worker, run.worker.js.
+import { run } from '../runtime/wasi.mjs';
 
 // Chromium keeps 10 frames of a stack: enough for a throw's, not always.
 Error.stackTraceLimit = 30;
@@ -34,7 +33,7 @@ onmessage = async ({ data: { module, name, outputLimit, stdin, args, env } }) =>
         // has all that was written when it ends this worker. The output
         // limit bounds their number.
         const written = (fd, bytes) => postMessage({ type: 'output', fd, bytes });
-        postMessage({ type: 'done', ...(await wasi.run(new Uint8Array(module), name,
+        postMessage({ type: 'done', ...(await run(new Uint8Array(module), name,
             { outputLimit, stdin, args, env, onStart: started, onWrite: written })) });
     } catch (error) {
         // A module the layer cannot run says why; a trap, or the engine's
