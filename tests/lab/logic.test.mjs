@@ -1,11 +1,13 @@
 // The lab's reading of what it is given, in node, without a browser: clang's
-// messages, the arguments typed, and an exercise's check.
+// messages, the arguments typed, an exercise's check, and what a source
+// opens with, which says how it is built.
 //   node logic.test.mjs
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { judge } from '../../web/lab/exercise.mjs';
 import { messageLines, usedOn } from '../../web/lab/messages.mjs';
 import { argumentsOf } from '../../web/lab/runner.mjs';
+import { opensWithIostream, preambleOf } from '../../web/lab/preamble.mjs';
 
 test('clang\'s messages: each placed line at its place, the linker\'s at the line that uses the name, the rest as it stands', () => {
     const source = 'int somma(int, int);\nint main()\n{\n    return somma(1, 2);\n}\n';
@@ -74,5 +76,29 @@ test('an exercise is solved by its output and by its one line, against the origi
     for (const [what, source, result, printed, solved, kinds] of cases) {
         const verdict = judge(x, result, printed, source, [english, italian]);
         assert.deepEqual([verdict.solved, verdict.reasons.map((r) => r.kind)], [solved, kinds], what);
+    }
+});
+
+// The precompiled <iostream> stands for a source's own only where nothing
+// before it could change what the header means; anything else is built
+// with its own preamble, which ends at the first line that is not an
+// include, a #define, an #undef or a #pragma.
+test('what a source opens with: the precompiled <iostream>, else the preamble precompiled on its own', () => {
+    const cases = [
+        // source, the precompiled <iostream>, the preamble
+        ['#include <iostream>\nint main() {}\n', true, '#include <iostream>\n'],
+        ['// sum\n/* two\n lines */ #include <cmath>\n#include <iostream>\nint x;\n', true,
+            '// sum\n/* two\n lines */ #include <cmath>\n#include <iostream>\n'],
+        ['#define N 4\n#include <iostream>\n', false, '#define N 4\n#include <iostream>\n'],
+        ['#include "mine.h"\n#include <iostream>\n', false, '#include "mine.h"\n#include <iostream>\n'],
+        ['#ifdef X\n#include <iostream>\n#endif\n', false, ''],
+        ['#include <cstdio>\n#define A \\\n 1\nint main() {}\n', false, '#include <cstdio>\n'],
+        ['#include <iostream> /* open\n comment */\n', true, ''],
+        ['#define N 4\nint main() {}\n', false, ''],
+        ['int main() {}\n', false, ''],
+    ];
+    for (const [source, iostream, preamble] of cases) {
+        assert.equal(opensWithIostream(source), iostream, JSON.stringify(source));
+        assert.equal(preambleOf(source), preamble, JSON.stringify(source));
     }
 });

@@ -16,6 +16,7 @@
 // them comes from the page's own lab.json: a new release is never given an
 // old file, nor an old page a new one.
 import { astFlags, declarationsOf } from '../model/program.mjs';
+import { opensWithIostream, preambleOf } from './preamble.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 
@@ -196,66 +197,6 @@ async function clang(compiler, args, files, outputLimit = Infinity) {
         if (typeof error.code !== 'number') throw error;
         return { status: error.code, files: error.files ?? {}, stdout: stdout.text(), stderr: stderr.text() };
     }
-}
-
-// Whether the precompiled <iostream> can stand for the source's own
-// #include <iostream>: only where the source opens with nothing but
-// comments, blank lines and includes of the standard's headers, one of
-// them <iostream>. Then reading the header first changes nothing, and
-// the names it declares are the ones the source's own include declares.
-export function opensWithIostream(source) {
-    let comment = false;
-    let found = false;
-    for (const line of source.split('\n')) {
-        let rest = line;
-        if (comment) {
-            const end = rest.indexOf('*/');
-            if (end < 0) continue;
-            rest = rest.slice(end + 2);
-            comment = false;
-        }
-        rest = rest.replace(/\/\*.*?\*\//g, ' ');
-        if (/\/\*/.test(rest)) {
-            comment = true;
-            rest = rest.slice(0, rest.indexOf('/*'));
-        }
-        rest = rest.replace(/\/\/.*$/, '').trim();
-        if (rest === '') continue;
-        const include = rest.match(/^#\s*include\s*<([a-z_]+)>$/);
-        if (!include) break;
-        found ||= include[1] === 'iostream';
-    }
-    return found;
-}
-
-// The lines a source opens with that only include headers, define macros or
-// say nothing (comments, blank lines): its preamble, which clang may read
-// once, as a precompiled header, and reuse while the student edits the rest.
-export function preambleOf(source) {
-    const lines = source.split('\n');
-    let comment = false;
-    let end = 0;
-    for (let i = 0; i < lines.length; i++) {
-        let rest = lines[i];
-        if (comment) {
-            const close = rest.indexOf('*/');
-            if (close < 0) continue;
-            rest = rest.slice(close + 2);
-            comment = false;
-        }
-        rest = rest.replace(/\/\*.*?\*\//g, ' ');
-        if (rest.includes('/*')) {
-            comment = true;
-            rest = rest.slice(0, rest.indexOf('/*'));
-        }
-        rest = rest.replace(/\/\/.*$/, '').trim();
-        if (rest === '') continue;
-        // A directive that spans lines, or one that opens a condition, ends it.
-        if (!/^#\s*(include|define|undef|pragma)\b/.test(rest) || rest.endsWith('\\') || comment) break;
-        end = i + 1;
-    }
-    const text = lines.slice(0, end).join('\n');
-    return /^\s*#\s*include\b/m.test(text) ? `${text}\n` : '';
 }
 
 // A PC gives a program megabytes of stack (8 MiB on Linux, 1 MiB on
