@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the hand-out archives twice, as two rebuilders would, then unpacks the
 # first ones into empty folders for the programs to be run from there:
-#   make_packages.sh <cmake> <source dir> <work dir> <Linux archive> <Windows archive>
+#   make_packages.sh <cmake> <source dir> <work dir> <Linux archive> <Windows archive> <npm packages>
 # The first build runs in <work dir>/first, as the caller. The second runs a
 # second or more later, in a deeper folder on another file system (tmpfs, in
 # /dev/shm), with umask 002, in another time zone, and, when the caller is
@@ -23,6 +23,7 @@ source_dir=$2
 work=$3
 linux_archive=$4
 windows_archive=$5
+packages=$6
 
 # Builds both archives in <sources>, with cmake started by the command given.
 build_archives() {
@@ -41,6 +42,10 @@ copy_sources() {
     rm -rf "$destination"
     mkdir -p "$destination"
     tar -C "$source_dir" --exclude=build -cf - . | tar -C "$destination" -xf -
+    # What a rebuilder installs beside the sources, where the page's build
+    # looks for it (scripts/install-lab-packages): esbuild, and its binary.
+    mkdir -p "$destination/build/tools/lab/node_modules"
+    cp -a "$packages/esbuild" "$packages/@esbuild" "$destination/build/tools/lab/node_modules/"
     if [[ -f $source_dir/.git ]]; then
         rm "$destination/.git"
         git clone --quiet --no-checkout "$source_dir" "$destination.git"
