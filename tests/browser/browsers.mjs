@@ -77,12 +77,17 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
         return { engine, canEmulateMediaFeatures: false, interceptsRequests: false, ...browser };
     }
     const puppeteer = createRequire(import.meta.url)(resolve(puppeteerDir));
+    // A wait is one call to the browser, which puppeteer ends after its
+    // protocolTimeout, 180 s unless told: a slow machine's build, waited
+    // for up to 300 s, ended there as "Waiting failed".
+    const protocolTimeout = 600_000;
     if (engine === 'chromium') {
         // Flags keep it from reaching out on its own; its sandbox cannot start
         // as root, nor in most containers.
         const browser = await puppeteer.launch({
             executablePath,
             headless: true,
+            protocolTimeout,
             userDataDir: profile,
             args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                    '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -113,6 +118,7 @@ export async function launch(engine, { puppeteerDir, profile, colorScheme = 'lig
         browser: 'firefox',
         executablePath,
         headless: true,
+        protocolTimeout,
         userDataDir: profile,
         extraPrefsFirefox: {
             'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1,
