@@ -3,7 +3,7 @@
 // browser never sends to a server. The fragment reads as a form's fields:
 //   #exercise=<name>&source=<...>      or      #program=<name>&source=<...>
 
-import { joined } from './bytes.mjs';
+import { joined } from '../runtime/bytes.mjs';
 
 // HTTP asks every sender and recipient to carry addresses of at least 8000
 // octets (RFC 9110, 4.1), and no more: what passes a link on (a mail, a

@@ -1,6 +1,6 @@
 // A program's run, each in a fresh worker (run.worker.js), and what the lab
 // says of it.
-import { joined } from './bytes.mjs';
+import { joined } from '../runtime/bytes.mjs';
 
 // The status line's word for how a run ended.
 export function summaryOf(result) {

@@ -6,6 +6,8 @@
 // in words, before it runs. The page's script (page_controls.mjs) calls run;
 // the lab runs it in a worker (run.worker.mjs); node's tests import it.
 
+import { joined } from './bytes.mjs';
+
 const errno = { success: 0, badf: 8, inval: 28, spipe: 70 };
 const characterDevice = 2;
 const right = { fdRead: 1n << 1n, fdWrite: 1n << 6n, pollReadWrite: 1n << 27n };
@@ -260,16 +262,6 @@ function missingInWords(compiled) {
     }
     const order = (w) => lacking.findIndex(([words]) => words === w) >>> 0;
     return [...words].sort(([a], [b]) => order(a) - order(b)).map(([w, calls]) => `${w} (${calls.join(', ')})`);
-}
-
-function joined(chunks) {
-    const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-    let at = 0;
-    for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-    }
-    return bytes;
 }
 
 // Runs the program in `bytes` (or a compiled WebAssembly.Module) and
