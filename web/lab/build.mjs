@@ -10,9 +10,9 @@ import { originalsOf } from './keeping.mjs';
 import { release, watchRelease } from './release.mjs';
 import { buildLimit, environment, outputLimit, timeLimit } from './limits.mjs';
 import { megabytes, seconds, text, w } from './language.mjs';
+import { decoded } from '../runtime/bytes.mjs';
 
 const $ = (selector) => document.querySelector(selector);
-const decoded = (bytes) => (bytes ? new TextDecoder().decode(bytes) : '');
 
 // `slot()` is the place open in the editor, `kept()` whether its edit is
 // kept; `say` and `showStatus` speak on the status line, and `shows` draws

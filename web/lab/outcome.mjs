@@ -9,10 +9,10 @@ import { crashOf } from './crash.mjs';
 import { messageLines } from './messages.mjs';
 import { buildLimit, outputLimit, timeLimit } from './limits.mjs';
 import { code, hints, megabytes, put, seconds, strong, text, w, words } from './language.mjs';
+import { decoded } from '../runtime/bytes.mjs';
 
 const { element, fill, stream } = outputView;
 const $ = (selector) => document.querySelector(selector);
-const decoded = (bytes) => (bytes ? new TextDecoder().decode(bytes) : '');
 
 // `slot()` is the place open in the editor; `pages` the lesson's page in
 // each language, where the lab has one.

@@ -9,3 +9,6 @@ export function joined(chunks) {
     }
     return bytes;
 }
+
+// Bytes a program wrote, as text; none as the empty text.
+export const decoded = (bytes) => (bytes ? new TextDecoder().decode(bytes) : '');
