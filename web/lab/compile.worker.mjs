@@ -166,21 +166,22 @@ function collector(limit = Infinity) {
         chunks.push(bytes.slice());
     };
     const over = () => size > limit;
-    const text = () => {
-        const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+    const bytes = () => {
+        const all = new Uint8Array(size);
         let at = 0;
         for (const c of chunks) {
             all.set(c, at);
             at += c.length;
         }
-        return decoder.decode(all);
+        return all;
     };
-    return { sink, text, over };
+    return { sink, bytes, text: () => decoder.decode(bytes()), over };
 }
 
-// Runs clang; resolves to its exit status, its files and what it wrote;
-// past <outputLimit> bytes of output, to a status and an output of null.
-async function clang(compiler, args, files, outputLimit = Infinity) {
+// Runs clang; resolves to its exit status, its files and what it wrote
+// (as text, or as bytes where `bytes` is asked); past <outputLimit> bytes of
+// output, to a status and an output of null.
+async function clang(compiler, args, files, { outputLimit = Infinity, bytes = false } = {}) {
     const stdout = collector(outputLimit);
     const stderr = collector();
     try {
@@ -191,7 +192,7 @@ async function clang(compiler, args, files, outputLimit = Infinity) {
             stderr: stderr.sink,
             decodeASCII: false,
         });
-        return { status: 0, files: out, stdout: stdout.over() ? null : stdout.text(), stderr: stderr.text() };
+        return { status: 0, files: out, stdout: stdout.over() ? null : bytes ? stdout.bytes() : stdout.text(), stderr: stderr.text() };
     } catch (error) {
         if (stdout.over()) return { status: null, files: {}, stdout: null, stderr: stderr.text() };
         if (typeof error.code !== 'number') throw error;
@@ -242,9 +243,12 @@ async function buildOf(compiler, flags, file, source, { iostream = true } = {}) 
     if (preamble === '') return { pch, files, preamble: true };
     const key = `${flags.join(' ')}\n${preamble}`;
     if (!preambles.has(key)) {
-        const made = await clang(compiler, [...flags, '-x', 'c++-header', 'preamble.h', '-o', 'preamble.pch'],
-            { 'preamble.h': preamble });
-        preambles.set(key, made.status === 0 ? made.files['preamble.pch'] : null);
+        // Written to standard output: the compiler's file system copies a
+        // file whole at each write, and a PCH takes thousands of writes. As
+        // a file, <cstdio> and <string> took 32 s in Chromium; this way, 1.8 s.
+        const made = await clang(compiler, [...flags, '-x', 'c++-header', 'preamble.h', '-o', '-'],
+            { 'preamble.h': preamble }, { bytes: true });
+        preambles.set(key, made.status === 0 ? made.stdout : null);
     }
     const bytes = preambles.get(key);
     if (!bytes) return { pch, files, preamble: false };
@@ -317,7 +321,7 @@ async function build({ id, file, source, flags, cache }) {
 // precompiled leaves the AST of main alone, which clang's filter keeps small.
 async function notesOf(compiler, flags, file, pch, files, preamble) {
     const args = preamble ? [...flags, ...pch, ...astFlags, file] : [...flags, ...astFlags, '-Xclang', '-ast-dump-filter=main', file];
-    const ast = await clang(compiler, args, files, astLimit);
+    const ast = await clang(compiler, args, files, { outputLimit: astLimit });
     if (ast.stdout === null) return { declarations: null, failed: 'notesTooLarge', limit: astLimit };
     if (ast.status !== 0) return { declarations: null, failed: 'notesFailed' };
     if (preamble) return { declarations: declarationsOf(JSON.parse(ast.stdout), file) };
