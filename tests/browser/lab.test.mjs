@@ -183,11 +183,13 @@ const slowBuild = 'constexpr long long count(long long n, long long k) {\nlong l
 // (TEACHING.md): every build after it, in that browser, took minutes.
 const keepsStoppedCompiler = engine === 'webkit' && 'WebKit goes on running the stopped compiler, and the builds after it took minutes';
 
+// Lines of 100 bytes: printed a few bytes at a time, a loaded machine's
+// program reached the time limit before it had printed 100000.
 test('a program that prints without end is cut, with a note', async () => {
     await fresh();
-    await clickAfter(declaredX, ';', 'Enter', 'for (;;) std::printf("%d\\n", x);');
+    await clickAfter(declaredX, ';', 'Enter', 'for (;;) std::printf("%099d\\n", x);');
     const result = await buildAndRun();
-    const printed = `${x}\n`;
+    const printed = `${String(x).padStart(99, '0')}\n`;
     assert.equal(result.stdout, printed.repeat(Math.ceil(100_000 / printed.length)).slice(0, 100_000));
     assert.match(result.notes.join('\n'), /^Cut: the program printed more than 100000 bytes/m);
 });
