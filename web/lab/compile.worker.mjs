@@ -17,6 +17,7 @@
 // old file, nor an old page a new one.
 import { astFlags, declarationsOf } from '../model/program.mjs';
 import { opensWithIostream, preambleOf } from './preamble.mjs';
+import { joined } from '../runtime/bytes.mjs';
 
 const plainFetch = globalThis.fetch.bind(globalThis);
 
@@ -166,15 +167,7 @@ function collector(limit = Infinity) {
         chunks.push(bytes.slice());
     };
     const over = () => size > limit;
-    const bytes = () => {
-        const all = new Uint8Array(size);
-        let at = 0;
-        for (const c of chunks) {
-            all.set(c, at);
-            at += c.length;
-        }
-        return all;
-    };
+    const bytes = () => joined(chunks);
     return { sink, bytes, text: () => decoder.decode(bytes()), over };
 }
 
