@@ -12,7 +12,7 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
 import { skipAll } from '../skip.mjs';
-import { labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
+import { buildWait, labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
 import { terminal } from './terminal_cases.mjs';
 
 const engine = process.argv[2];
@@ -247,12 +247,15 @@ async function runsAsInATerminal(c) {
     }
 }
 
-// The cases marked oneEngine try what clang makes of a program: long to
-// compile, and then the same module, run by the same WASI layer, in every
-// engine. Chromium runs them; every engine runs the rest, built through the
-// precompiled <iostream> and through a preamble of their own (<cstdio>,
-// <conio.h>), a throw among them. Run in all three, they made CI outlast
-// its 20 minutes.
+// The cases marked oneEngine try what clang makes of a program, or what the
+// lab's own script makes of its end (an exit status, the end of input, a
+// refused file, standard error's words): the same module, run by the same
+// WASI layer, in every engine. Chromium runs them; every engine runs the
+// rest, whose words come from the engine (its traps, its stack, the
+// functions on it) or through its workers (input, output as it comes),
+// built through the precompiled <iostream> and through a preamble of their
+// own (<cstdio>, <conio.h>). Run in all three, they made CI outlast its 20
+// minutes.
 const cases = engine === 'chromium' ? terminal : terminal.filter((c) => !c.oneEngine);
 
 test('a student\'s own programs run as in a terminal', async (t) => {
@@ -343,6 +346,15 @@ test('after a first visit, the lab opens, builds and runs without a network', as
     assert.equal(compilerFiles().length, fetched);
 });
 
+// A press whose end a case awaits only after a wait of its own: should that
+// wait fail, the press's own failure, as the browser closes under it, is not
+// blamed on the case that runs then.
+const pressed = () => {
+    const press = buildAndRun();
+    press.catch(() => {});
+    return press;
+};
+
 // The cases that stop a program come last. WebKit (WebKitGTK 2.50) does not
 // end a stopped program: its thread goes on using a core, past a reload of
 // the page, until the browser ends (TEACHING.md says so). Two of them kept
@@ -363,13 +375,13 @@ const stops = (body) => async () => {
 test('an endless loop is stopped, and the page answers all along', stops(async () => {
     await fresh();
     await clickAfter(declaredX, ';', 'Enter', 'while (x > 0) {', 'Enter', '}');
-    const pressed = buildAndRun();
-    await tab.waitForFunction(() => document.querySelector('#status .text').textContent === 'Running...');
+    const running = pressed();
+    await tab.waitForFunction(() => document.querySelector('#status .text').textContent === 'Running...', buildWait);
     // While the program runs, the page's own thread is free.
     const started = performance.now();
     await tab.select('#program', 'conversioni');
     assert.ok(performance.now() - started < 1000, 'the page answered at once');
-    const result = await pressed;
+    const result = await running;
     assert.match(result.notes.join('\n'), /^Stopped: the program ran for more than 5 s, so the lab ended it \(the time counts its run alone/m);
     await pick('quoziente');
     const next = await buildAndRun();
@@ -405,8 +417,8 @@ test('what a program prints shows as it runs, and stays when the time limit stop
 test('Stop ends a running program, its output kept', stops(async () => {
     await fresh();
     await typeProgram(`#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\n${forever}}\n`);
-    const running = buildAndRun();
-    await tab.waitForFunction(() => document.querySelector('#result pre.stdout code')?.textContent === 'Inizio\n');
+    const running = pressed();
+    await tab.waitForFunction(() => document.querySelector('#result pre.stdout code')?.textContent === 'Inizio\n', buildWait);
     await tab.click('#stop');
     const stopped = await running;
     assert.equal(stopped.stdout, 'Inizio\n');
@@ -417,8 +429,8 @@ test('Stop ends a running program, its output kept', stops(async () => {
 test('Stop ends a build, whose compiler starts again for the next', { skip: keepsStoppedCompiler }, async () => {
     await fresh();
     await typeProgram(slowBuild);
-    const building = buildAndRun();
-    await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent));
+    const building = pressed();
+    await tab.waitForFunction(() => /^Compiling\.\.\. \d/.test(document.querySelector('#status .text').textContent), buildWait);
     await tab.click('#stop');
     const cut = await building;
     assert.equal(cut.stdout, null);

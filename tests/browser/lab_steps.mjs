@@ -88,6 +88,10 @@ export async function labTab(engine, { puppeteerDir, profile }) {
     return { browser, tab, steps: labSteps(tab) };
 }
 
+// A wait that a build comes before waits as long as a build may take on a
+// loaded machine: the first after a browser starts took 40 s on one.
+export const buildWait = { timeout: 300_000 };
+
 export function labSteps(tab) {
     const steps = {
         // Opens the lab (at `url`, a fragment and all) and waits for its
@@ -203,7 +207,7 @@ export function labSteps(tab) {
         async buildAndRun() {
             await tab.focus('#build');
             await tab.keyboard.press('Enter');
-            await tab.waitForFunction(() => document.querySelector('#status').dataset.state === 'done', { timeout: 300_000 });
+            await tab.waitForFunction(() => document.querySelector('#status').dataset.state === 'done', buildWait);
             return tab.evaluate(() => {
                 const text = (selector) => document.querySelector(selector)?.textContent ?? null;
                 const status = document.querySelector('#status');
