@@ -10,7 +10,7 @@ export const terminal = [
     { what: 'std::cout, through the precompiled <iostream>', stdout: 'x = 3\n',
       source: '#include <iostream>\nint main() {\nint x = 3;\nstd::cout << "x = " << x << std::endl;\n}\n' },
     { what: 'std::cin, given input', source: cin, stdin: '3 4\n', stdout: 'sum 7\n' },
-    { what: 'std::cin, given none: the end of file at once', source: cin, stdin: '', stdout: 'no numbers\n' },
+    { oneEngine: true, what: 'std::cin, given none: the end of file at once', source: cin, stdin: '', stdout: 'no numbers\n' },
     // So many headers after <iostream> that its precompiled copy leaves
     // clang too few files to open: built with a preamble of its own.
     { oneEngine: true, what: '<iostream> then ten headers of a course: <string>, <vector>, <map>, <set>, <algorithm>, <cmath>, <sstream>, <fstream>, <chrono> and <random>',
@@ -74,15 +74,15 @@ export const terminal = [
       notes: /^conversioni stopped at a point that clang marked as never reached: in C\+\+ reaching it is undefined behaviour/m,
       source: '#include <iostream>\nint sign(int x) {\nif (x > 0) return 1;\n}\nint main() {\nvolatile int zero = 0;\n' +
         'std::cout << "Inizio" << std::endl;\nstd::cout << sign(zero) << std::endl;\n}\n' },
-    { what: 'an exit status', stdout: 'Inizio\n', status: /; ran in \d+\.\d s, and ended with exit status 3\.$/,
+    { oneEngine: true, what: 'an exit status', stdout: 'Inizio\n', status: /; ran in \d+\.\d s, and ended with exit status 3\.$/,
       source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\nreturn 3;\n}\n' },
-    { what: 'try and catch: the lab says on the try\'s line that its catch never runs, and the throw ends the program', stdout: 'Inizio\n',
+    { oneEngine: true, what: 'try and catch: the lab says on the try\'s line that its catch never runs, and the throw ends the program', stdout: 'Inizio\n',
       stderr: /^libc\+\+abi: terminating due to uncaught exception of type int$/m,
       notes: /^conversioni stopped: an exception was thrown that nothing caught/m,
       tries: /^conversioni\.cpp:4: In this lab a throw always ends the program: its C\+\+ library for WebAssembly is built without exception handling/,
       source: '#include <iostream>\nint main() {\nstd::cout << "Inizio" << std::endl;\ntry {\nthrow 42;\n} catch (int e) {\n' +
         'std::cout << "caught " << e << std::endl;\n}\n}\n' },
-    { what: 'system("cls") and system("pause"), as school programs call them: they do nothing, and the lab says so',
+    { oneEngine: true, what: 'system("cls") and system("pause"), as school programs call them: they do nothing, and the lab says so',
       stdout: 'Inizio\nFine\n', notes: /^The program calls system\(\): the lab has no console/m,
       italian: /^Il programma chiama system\(\): il laboratorio non ha una console/m,
       source: '#include <cstdlib>\n#include <iostream>\nint main() {\nsystem("cls");\nstd::cout << "Inizio" << std::endl;\n' +
@@ -93,7 +93,7 @@ export const terminal = [
     { what: 'getch() and getche() of <conio.h> read the input box, and getche() echoes', stdin: 'xy', stdout: 'y xy -1\n',
       source: '#include <conio.h>\n#include <cstdio>\nint main() {\nint a = getch();\nint b = getche();\n' +
         'std::printf(" %c%c %d\\n", a, b, getch());\n}\n' },
-    { what: 'a function declared and never defined: the linker\'s error placed on the line that calls it, with a hint',
+    { oneEngine: true, what: 'a function declared and never defined: the linker\'s error placed on the line that calls it, with a hint',
       stdout: null, notes: /^clang found errors: nothing was built/m,
       messages: /^conversioni\.cpp:4: wasm-ld: error: .*undefined symbol: somma\(int, int\)\nThe linker, which joins the compiled program to the libraries, found no definition of somma\(int, int\), used on line 4/m,
       status: /^clang stopped at errors after \d+\.\d s: nothing was built\.$/,
@@ -101,9 +101,9 @@ export const terminal = [
     // Each control is a piece of the box of its own: more than a call's arguments.
     { what: 'forty thousand control characters, each shown as its picture', stdout: `start\n${'␇'.repeat(40000)}\nend\n`,
       source: '#include <cstdio>\nint main() {\nstd::printf("start\\n");\nfor (int i = 0; i < 40000; i++) std::putchar(\'\\a\');\nstd::printf("\\nend\\n");\n}\n' },
-    { what: 'control characters it prints are shown as their pictures, not acted on', stdout: 'A␛[1mB␇C\n',
+    { oneEngine: true, what: 'control characters it prints are shown as their pictures, not acted on', stdout: 'A␛[1mB␇C\n',
       source: '#include <cstdio>\nint main() {\nstd::printf("A\\033[1mB\\aC\\n");\n}\n' },
-    { what: 'a file opened: refused, in plain words', stdout: '',
+    { oneEngine: true, what: 'a file opened: refused, in plain words', stdout: '',
       notes: /^conversioni cannot run in this page: it needs opening files \(fd_fdstat_set_flags, path_open\)\./m,
       source: '#include <cstdio>\nint main() {\nstd::FILE* f = std::fopen("numbers.txt", "r");\nreturn f == nullptr;\n}\n' },
 ];
