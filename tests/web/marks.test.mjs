@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { longBitsOf } from '../../web/model/clang_ast.mjs';
 import { noteOf } from '../../web/model/notes.mjs';
-import { programView, tieOutput } from '../../web/model/program_view.mjs';
+import { printedLines, programView, tieOutput } from '../../web/model/program_view.mjs';
 import { sourceReader } from './source_reader.mjs';
 
 const [programs, work, compiler, ...flags] = process.argv.slice(2);
@@ -361,6 +361,14 @@ test('each format is the text printf reads, whatever the literal\'s escapes', ()
     }
     const program = read('perche', '#include <cstdio>\nint main() {\n    std::printf("perchè\\n");\n}\n');
     assert.deepEqual(tieOutput(program, 'perchè\n').map((l) => l.prints.map((p) => p.line)), [[3]]);
+});
+
+// One piece per control character made a box of forty thousand pieces
+// that WebKit took 20 s to lay out.
+test('printed control characters show as their pictures, each run of them one piece', () => {
+    const program = read('bell', '#include <cstdio>\nint main() {\n    std::printf("A\\033[1mB\\a\\a\\aC\\n");\n}\n');
+    const html = printedLines('bell', program, 'A\x1b[1mB\x07\x07\x07C\n', () => undefined, words);
+    assert.match(html, />A<span class="control">␛<\/span>\[1mB<span class="control">␇␇␇<\/span>C<\/span>\n$/);
 });
 
 test('long is as wide as where the AST was made: a value that fits in 64 bits stays there', () => {

@@ -19,8 +19,7 @@ export const escape = (text) =>
 
 // A printed text as HTML, each control character that a terminal would act
 // on shown as its picture, as output_view.mjs shows the unmarked output.
-const controls = new RegExp(outputView.control.source, 'g');
-const shown = (text) => escape(text).replace(controls, (c) => `<span class="control">${outputView.picture(c)}</span>`);
+const shown = (text) => escape(text).replace(outputView.controls, (run) => `<span class="control">${outputView.pictures(run)}</span>`);
 
 // Ties each printed line to the prints that wrote it and splits it into the
 // format's own text and the values it printed. Only where the model found

@@ -21,11 +21,12 @@ function element(tag, className, ...content) {
 
 // A control character that a terminal would act on (ESC, CR, BEL, NUL),
 // shown as its picture from Unicode's Control Pictures: ␛, ␍, ␇, ␀.
-// Line ends and tabs stay as they are.
-const control = /[\x00-\x08\x0b-\x1f\x7f]/;
-const picture = (c) => String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0));
+// Line ends and tabs stay as they are. A run of them is one piece: forty
+// thousand pieces, one per character, took WebKit 20 s to lay out.
+const controls = /[\x00-\x08\x0b-\x1f\x7f]+/g;
+const pictures = (run) => run.replace(/[^]/g, (c) => String.fromCharCode(c === '\x7f' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
 const visible = (text) =>
-    text.split(new RegExp(`(${control.source})`)).map((part, i) => (i % 2 ? element('span', 'control', picture(part)) : part));
+    text.split(new RegExp(`(${controls.source})`)).map((part, i) => (i % 2 ? element('span', 'control', pictures(part)) : part));
 
 // The bytes as written, line ends included. A last line without its line
 // end is marked after it, where a terminal's prompt would follow.
@@ -69,4 +70,4 @@ function tieLines(root) {
     });
 }
 
-export { element, stream, tieLines, fill, say, use, control, picture };
+export { element, stream, tieLines, fill, say, use, controls, pictures };
