@@ -33,6 +33,14 @@ test('the two streams stay apart, and a failure keeps its status', async () => {
     assert.equal(status, 3);
 });
 
+// The lab's builds in WebKit, which does not end a stopped program's
+// WebAssembly: the program ends itself at its deadline, and only then.
+test('a loop without end, built with the lab\'s deadline of 1 s, ends itself then with status 124', async () => {
+    const { status, seconds } = await run(module(fixtures, 'spins'), 'spins');
+    assert.equal(status, 124);
+    assert.ok(seconds >= 1 && seconds < 3, `ended after ${seconds} s`);
+});
+
 test('arguments reach the program as a terminal passes them, its name first', async () => {
     const { stdout, status } = await run(module(fixtures, 'arguments'), 'arguments', { args: ['a b', 'é'] });
     assert.equal(new TextDecoder().decode(stdout), '[arguments][a b][é]\n');

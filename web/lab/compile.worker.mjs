@@ -201,9 +201,20 @@ async function clang(compiler, args, files, { outputLimit = Infinity, bytes = fa
 // Firefox did not).
 const linkFlags = ['-Wl,-z,stack-size=8388608'];
 
+// WebKit (Safari, and every browser on an iPhone or iPad) does not end a
+// worker's WebAssembly when the worker is terminated: a program the lab
+// stopped went on using a core until the browser closed. There, each basic
+// block of a program calls deadline.cpp: with those calls, WebKit ended a
+// stopped program within a second, and one it did not would end itself
+// past twice the time limit. They cost time, so only there: a program of
+// nested loops ran in 0.8 s, not 0.3 s.
+const userAgent = globalThis.navigator?.userAgent ?? '';
+const keepsStoppedPrograms = /AppleWebKit\//.test(userAgent) && !/Chrome\//.test(userAgent);
+const deadlineFlags = keepsStoppedPrograms ? ['-fsanitize-coverage=bb,trace-pc'] : [];
+
 // The arguments that build `file` into the program `output`, as buildOf prepared it.
 const programArgs = (compiler, flags, pch, file, output) =>
-    [...flags, ...pch, file, compiler.library.name, ...linkFlags, '-o', output];
+    [...flags, ...deadlineFlags, ...pch, file, compiler.library.name, ...linkFlags, '-o', output];
 
 // The preambles precompiled in this worker, by their text and the flags.
 const preambles = new Map();

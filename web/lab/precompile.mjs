@@ -5,7 +5,8 @@
 //   (1.6 s of 1.8 s under node); read precompiled, it takes a tenth of that.
 // - liblab.a: what the compiler's runtime lacks and a student's program
 //   may call: C++'s throw (uncaught.cpp), C's system() and <conio.h>'s
-//   getch() (console.cpp).
+//   getch() (console.cpp); and, for WebKit's builds, the end of a program
+//   that outlives the lab's time limit (deadline.cpp).
 // in a folder named for their bytes, and writes precompiled.json, which lists
 // them with the header the PCH was made from and the lab's own headers
 // (include/: <bits/stdc++.h> and <conio.h>, which school programs include
@@ -15,6 +16,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { timeLimit } from './limits.mjs';
 import { writePrecompiled } from './precompiled_files.mjs';
 
 const [packageDir, out, ...flags] = process.argv.slice(2);
@@ -42,11 +44,12 @@ const headers = { dir: 'lab-include', tree: treeOf(join(here, 'include')) };
 const header = '#include <iostream>\n';
 const pch = (await run(runClang, ['clang++', ...flags, '-idirafter', headers.dir, '-x', 'c++-header', 'lab-iostream.h', '-o', 'iostream.pch'],
     { [headers.dir]: headers.tree, 'lab-iostream.h': header }))['iostream.pch'];
-const sources = ['uncaught.cpp', 'console.cpp'];
+const sources = ['uncaught.cpp', 'console.cpp', 'deadline.cpp'];
+const defines = [`-DLAB_DEADLINE_SECONDS=${2 * timeLimit}`];
 const objects = {};
 for (const file of sources) {
     const object = file.replace(/\.cpp$/, '.o');
-    objects[object] = (await run(runClang, ['clang++', ...flags, '-O2', '-c', file, '-o', object],
+    objects[object] = (await run(runClang, ['clang++', ...flags, ...defines, '-O2', '-c', file, '-o', object],
         { [file]: readFileSync(join(here, file)) }))[object];
 }
 const library = (await run(runLLVM, ['ar', 'rcs', 'liblab.a', ...Object.keys(objects)], objects))['liblab.a'];
