@@ -12,7 +12,8 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch, missing } from './browsers.mjs';
 import { skipAll } from '../skip.mjs';
-import { buildWait, labSteps, memoryOf, serve, watchMemory } from './lab_steps.mjs';
+import { buildWait, labSteps, memoryOf, processorSecondsOf, serve, watchMemory } from './lab_steps.mjs';
+import { timeLimit } from '../../web/lab/limits.mjs';
 import { terminal } from './terminal_cases.mjs';
 
 const engine = process.argv[2];
@@ -355,20 +356,19 @@ const pressed = () => {
     return press;
 };
 
-// The cases that stop a program come last. WebKit (WebKitGTK 2.50) does not
-// end a stopped program: its thread goes on using a core, past a reload of
-// the page, until the browser ends (TEACHING.md says so). Two of them kept
-// both cores of a test machine busy, and the cases after them failed: there,
-// the browser starts anew after each.
+// The cases that stop a program come last, and each makes sure that the
+// program stopped no longer runs: within twice the time limit, the browser
+// uses less than half a core. WebKit does not end a terminated worker's
+// WebAssembly by itself (compile.worker.mjs): stopped programs that went on
+// kept both cores of a test machine busy, and the cases after them failed.
 const stops = (body) => async () => {
-    try {
-        await body();
-    } finally {
-        if (engine === 'webkit') {
-            await browser.close();
-            await start();
-            await steps.ready();
-        }
+    await body();
+    for (let waited = 1; ; waited++) {
+        const before = processorSecondsOf(browser);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const used = processorSecondsOf(browser) - before;
+        if (used < 0.5) break;
+        assert.ok(waited < 2 * timeLimit, `${waited} s after the stop, the browser still used ${used.toFixed(2)} s of processor time in a second`);
     }
 };
 

@@ -294,6 +294,19 @@ export function memoryOf(browser) {
     return `${megabytes(rss)} now, at most ${megabytes(peak)} (the peaks of its ${pids.size} processes added)`;
 }
 
+// The processor time, in seconds, that the browser and every process it
+// started have used so far (Linux counts it in hundredths).
+export function processorSecondsOf(browser) {
+    let ticks = 0;
+    for (const pid of processesOf(browser)) {
+        try {
+            const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+            ticks += Number(fields[11]) + Number(fields[12]);
+        } catch {}
+    }
+    return ticks / 100;
+}
+
 // The browser's memory at its largest while it is watched, sampled four
 // times a second: the memory of all its processes at one moment, each page
 // that several share (the browser's own code, above all) counted once, as
