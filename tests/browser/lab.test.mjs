@@ -348,8 +348,8 @@ test('after a first visit, the lab opens, builds and runs without a network', as
 });
 
 // A press whose end a case awaits only after a wait of its own: should that
-// wait fail, the press's own failure, as the browser closes under it, is not
-// blamed on the case that runs then.
+// wait fail, the press's own failure, which comes later, is not blamed on
+// the case that runs then.
 const pressed = () => {
     const press = buildAndRun();
     press.catch(() => {});
