@@ -310,6 +310,8 @@ test('a damaged link says so, and the lab works on', async (t) => {
         ['a link cut short', cut(good), en.lab.damaged, true],
         ['a source that is not base64url', `${url}#program=quoziente&source=%25%25`, en.lab.damaged],
         ['a source of nothing, which would leave the program empty', `${url}#program=quoziente&source=AwA`, en.lab.damaged],
+        // A file that holds one is no source, and neither is a link's.
+        ['a source with a NUL', `${url}#program=quoziente&source=${deflateRawSync('int main() {}\0\n').toString('base64url')}`, en.lab.damaged],
         // A few kilobytes that inflate past what the lab opens.
         ['a source that inflates past the file limit', `${url}#program=quoziente&source=${bomb}`, fill(en.lab.linkTooLarge, { limit: 1_000_000 }), true],
         ['an exercise the lab lacks', `${url}#exercise=nowhere-exercise9`, fill(en.lab.unknown, { name: 'nowhere-exercise9' })],

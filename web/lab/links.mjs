@@ -50,12 +50,15 @@ export async function encodeSource(text) {
 }
 
 // The source, or an error where the text is not one this lab wrote: not
-// base64url, not deflate, cut short, or not UTF-8; one marked tooLarge
-// where the link or its source is longer than `limit` bytes.
+// base64url, not deflate, cut short, not UTF-8, or holding a NUL, as no
+// file the lab opens may (source_text.mjs); one marked tooLarge where the
+// link or its source is longer than `limit` bytes.
 export async function decodeSource(text, limit) {
     if (text.length > limit) throw Object.assign(new Error(`a link of ${text.length} characters`), { tooLarge: true });
     const bytes = await through(fromBase64url(text), new DecompressionStream('deflate-raw'), limit);
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    const source = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    if (source.includes('\0')) throw new Error('a NUL');
+    return source;
 }
 
 // The fields of a fragment, as a Map; a fragment without fields, an empty one.
