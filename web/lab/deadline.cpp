@@ -13,7 +13,9 @@
 
 extern "C" void __sanitizer_cov_trace_pc(void)
 {
-    static unsigned blocks = 0;
+    // 64 bits: one of 32 would wrap after 4.3 billion blocks, a few seconds
+    // of a fast loop, and start the clock again.
+    static unsigned long long blocks = 0;
     static timespec start = {};
     // The clock, read once in 65536 blocks: a few times a millisecond.
     if (blocks++ % 65536 != 0) {
