@@ -32,6 +32,8 @@ fail() {
 # wine may take a while to start.
 for ((tenths = 0; $(stat -c %s "$work/stdout") < size; tenths++)); do
     if ! kill -0 "$launched" 2>/dev/null; then
+        # It may have written the rest since the size was read, then ended.
+        (($(stat -c %s "$work/stdout") >= size)) && break
         fail "ended before its program's output was complete:" "$(cat -A "$work/stdout")"
     fi
     ((tenths < 600)) || fail "no complete output after a minute:" "$(cat -A "$work/stdout")"
